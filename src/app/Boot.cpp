@@ -1,0 +1,50 @@
+#include "app/Boot.h"
+
+#include "app/BXApplication.h"
+#include "app/FpsCounter.h"
+#include "app/Settings.h"
+#include "engine/Camera.h"
+#include "engine/LogConsole.h"
+#include "engine/SceneManager.h"
+#include "platform/PlatformSdk.h"
+#include "res/BXResources.h"
+#include "res/BXVersionService.h"
+#include "res/VersionManager.h"
+
+namespace bx {
+
+void PrepareRun(const FirstSceneOptions& options) {
+    BXApplication::ResetProcessState();
+    Settings::Reset();
+    PlatformSdk::Reset();
+    BXResources::HOTUPDATE_FINISHED = false;
+    BXVersionService::resultCallback = nullptr;
+    VersionManager::SetUpdateVersion(false);
+    BXResources::ClearBuiltinTemplates();
+    BXResources::RegisterBuiltinTemplate(FpsCounter::CreateTemplate());
+    engine::SceneManager::RegisterScene(options.sceneName, 0, [options] { BuildFirstScene(options); });
+}
+
+void BuildFirstScene(const FirstSceneOptions& options) {
+    engine::GameObject* console = nullptr;
+    if (options.withLogConsole) {
+        console = engine::GameObject::Create("Reporter");
+        console->AddComponent<engine::LogConsole>();
+    }
+    // The object wakes only once the scene is laid out and its fields set.
+    auto* root = engine::GameObject::Create("BXApplication");
+    root->SetActive(false);
+    if (options.withUiAdapterCamera) {
+        auto* cameraObject = engine::GameObject::Create("UiAdapterCamera", root);
+        auto* camera = cameraObject->AddComponent<engine::Camera>();
+        camera->orthographic = true;
+    }
+    auto* app = root->AddComponent<BXApplication>();
+    app->_reporter = engine::Ref<engine::GameObject>(console);
+    app->_version = options.version;
+    app->_debugLevel = options.debugLevel;
+    app->_appmode = options.appMode;
+    root->SetActive(true);
+}
+
+}  // namespace bx

@@ -1,0 +1,97 @@
+#pragma once
+// Internals shared by the engine's .cpp files. Not for use outside src/engine.
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+struct RoutineState {
+    std::shared_ptr<IRoutineBody> body;
+    std::weak_ptr<Component> owner;
+    Wait wait;
+    int64_t yieldFrame = 0;
+    double resumeAt = 0;
+    std::shared_ptr<RoutineState> child;  // nested routine this one waits for
+    bool done = false;
+};
+
+struct Engine::State {
+    // clock
+    bool manualClock = true;
+    std::chrono::steady_clock::time_point startTime;
+    std::chrono::steady_clock::time_point lastFrame;
+    double realtime = 0;   // manual clock only
+    double gameTime = 0;
+    double unscaledTime = 0;
+    float delta = 0;
+    float unscaledDelta = 0;
+    float timeScale = 1;
+    float fixedDelta = 0.02f;
+    int64_t frameCount = 0;
+    bool inFrame = false;
+
+    // settings
+    int targetFrameRate = -1;
+    int vSyncCount = 1;
+    int sleepTimeout = -2;
+    int screenWidth = 1334;
+    int screenHeight = 750;
+    float dpi = 160;
+    bool quitRequested = false;
+    bool shutDown = false;
+
+    // scene
+    std::vector<std::shared_ptr<GameObject>> roots;
+    std::vector<std::shared_ptr<Object>> destroyQueue;
+    struct SceneEntry {
+        std::string name;
+        int buildIndex;
+        std::function<void()> builder;
+    };
+    std::vector<SceneEntry> scenes;
+    std::string pendingScene;
+    std::string activeScene;
+    int sceneLoads = 0;
+
+    // routines, in start order
+    std::vector<std::shared_ptr<RoutineState>> routines;
+
+    // messages
+    struct Message {
+        std::string objectName, method, text;
+    };
+    std::vector<Message> messages;
+
+    // frame systems
+    std::vector<std::pair<int, std::function<void()>>> systems;
+    int nextSystemId = 1;
+
+    // stored settings
+    using PrefValue = std::variant<int, float, std::string>;
+    std::map<std::string, PrefValue> prefs;
+    std::string prefsPath;
+    int prefsSaves = 0;
+
+    // working lists reused every frame
+    std::vector<std::shared_ptr<Component>> scratch;
+};
+
+namespace detail {
+Engine::State& S();  // the current engine's state; throws when none runs
+void CollectComponents(std::vector<std::shared_ptr<Component>>& out, bool activeOnly);
+void ResumeRoutines(bool endOfFrame);
+void StopRoutinesOf(const Component* owner);
+void LoadPrefs(Engine::State& s);
+void InvokeSafely(Object* context, const std::function<void()>& call);
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Composite formatting of texts: "{0}", "{1:f2}", "{0,-8}", "{0:0.0}".
+//
+// Every number text of the system goes through here, so that the same value
+// reads the same everywhere. The rule is the one of the original client's
+// runtime: a float is first taken to 7 significant digits and a double to 15
+// (round to nearest on the exact binary value), then a format with a fixed
+// number of decimals rounds that decimal text half away from zero.
+// So 0.125 with "f2" gives "0.13" and 2.5 with "f0" gives "3".
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+namespace engine {
+
+class FormatArg {
+public:
+    using Value = std::variant<std::monostate, bool, int64_t, uint64_t, float, double, std::string>;
+
+    FormatArg() = default;
+    FormatArg(std::nullptr_t) {}
+    FormatArg(bool v) : _v(v) {}
+    FormatArg(float v) : _v(v) {}
+    FormatArg(double v) : _v(v) {}
+    FormatArg(const char* v) : _v(v ? std::string(v) : std::string()) { if (!v) _v = std::monostate{}; }
+    FormatArg(std::string v) : _v(std::move(v)) {}
+    FormatArg(std::string_view v) : _v(std::string(v)) {}
+    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    FormatArg(T v) {
+        if constexpr (std::is_signed_v<T>) _v = static_cast<int64_t>(v);
+        else _v = static_cast<uint64_t>(v);
+    }
+    template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
+    FormatArg(E v) : FormatArg(static_cast<std::underlying_type_t<E>>(v)) {}
+
+    const Value& value() const { return _v; }
+    // The text of the value under a format spec ("" for the ordinary text form).
+    std::string ToString(std::string_view spec = {}) const;
+
+private:
+    Value _v;
+};
+
+// Formats `format` with the arguments; throws FormatException on a malformed
+// format or an index past the arguments.
+std::string Format(std::string_view format, std::initializer_list<FormatArg> args);
+std::string Format(std::string_view format, const FormatArg* args, size_t count);
+
+template <class... A>
+std::string FormatText(std::string_view format, A&&... args) {
+    return Format(format, {FormatArg(std::forward<A>(args))...});
+}
+
+// The ordinary text forms.
+std::string ToText(float v);
+std::string ToText(double v);
+std::string ToText(int64_t v);
+std::string ToText(bool v);
+
+// A number under a standard or custom numeric format ("f2", "d3", "n0", "x",
+// "g", "e3", "0.00", "#.#"). `isFloat` picks the 7-digit rule.
+std::string FormatFloating(double v, bool isFloat, std::string_view spec);
+std::string FormatInteger(int64_t v, std::string_view spec);
+std::string FormatUnsigned(uint64_t v, std::string_view spec);
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// The engine clock. Scaled and unscaled frame time, game time, real time
+// since start-up, the time scale and the frame count. The player runs on the
+// real clock; tests run on the manual clock and step frames with a chosen
+// delta, real time then advancing by that delta as well.
+#include <cstdint>
+
+namespace engine::Time {
+
+float deltaTime();            // scaled seconds of this frame
+float unscaledDeltaTime();    // seconds of this frame
+double time();                // scaled game seconds since start-up
+double unscaledTime();        // unscaled seconds since start-up, by frames
+double realtimeSinceStartup();
+float timeScale();
+void set_timeScale(float scale);
+int64_t frameCount();
+float fixedDeltaTime();
+void set_fixedDeltaTime(float seconds);
+
+}  // namespace engine::Time

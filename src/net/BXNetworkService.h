@@ -1,0 +1,18 @@
+#pragma once
+#include "app/IBXService.h"
+
+namespace bx {
+
+// The service that creates "Managers" under the application object with the
+// HTTP component, the socket manager and the audio manager.
+class BXNetworkService final : public IBXService {
+public:
+    void OnApplicationAwake(BXApplication& context) override;
+    void OnApplicationStart(BXApplication& context) override {}
+    void OnApplicationPause(bool pause) override {}
+    void OnApplicationQuit() override {}
+    void Update() override {}
+    void Terminate() override;
+};
+
+}  // namespace bx

@@ -1,0 +1,24 @@
+#pragma once
+#include <exception>
+#include <string>
+
+#include "app/IBXService.h"
+
+namespace bx {
+
+// The service that wires the platform SDK: SDKCallback on the application
+// object, the crash reporter, the platform instance.
+class BXSDKService final : public IBXService {
+public:
+    static void ReportException(const std::exception& exception, const std::string& message);
+    static void SetUid(const std::string& uid);
+
+    void OnApplicationAwake(BXApplication& context) override;
+    void OnApplicationStart(BXApplication& context) override {}
+    void OnApplicationPause(bool pause) override {}
+    void OnApplicationQuit() override {}
+    void Update() override {}
+    void Terminate() override;
+};
+
+}  // namespace bx

@@ -1,0 +1,7 @@
+#include "platform/SDKCallback.h"
+
+namespace bx {
+
+void SDKCallback::Clear() {}
+
+}  // namespace bx

@@ -1,0 +1,10 @@
+#include "ui/BXScreenAdapterService.h"
+
+namespace bx {
+
+void BXScreenAdapterService::OnApplicationAwake(BXApplication& context) {}
+void BXScreenAdapterService::OnApplicationStart(BXApplication& context) {}
+void BXScreenAdapterService::Update() {}
+void BXScreenAdapterService::Terminate() {}
+
+}  // namespace bx

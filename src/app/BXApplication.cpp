@@ -212,7 +212,10 @@ void BXApplication::EnterGame() {
 
 // ---- [SECTION] frame, pause and quit steps ---------------------------------------------
 
-void BXApplication::Update() {
+void BXApplication::Update() { FrameStep(); }
+void BXApplication::LateUpdate() { LateFrameStep(); }
+
+void BXApplication::FrameStep() {
     if (_updater) _updater->Update();
     for (size_t i = 0; i < _services.size(); ++i) {
         auto service = _services[i].second;  // held while it runs
@@ -220,7 +223,7 @@ void BXApplication::Update() {
     }
 }
 
-void BXApplication::LateUpdate() {
+void BXApplication::LateFrameStep() {
     if (_lateUpdater) _lateUpdater->Update();
 }
 

@@ -104,6 +104,10 @@ public:
     static void SwitchServerOnOff(bool on = false);
     static void Quit();
     void Dispose();
+    // The frame step (Updater, then every service's Update) and the late
+    // frame step (LateUpdater); the engine runs them every frame.
+    void FrameStep();
+    void LateFrameStep();
 
     // The registry, for diagnostics and tests: names in registration order.
     std::vector<std::string> ServiceNames() const;

@@ -1,0 +1,1 @@
+// The IL runtime layer over Mono. No framework file includes a Mono header.

@@ -29,6 +29,11 @@ std::shared_ptr<engine::ObjectTemplate> BXResources::LoadTemplate(const std::str
     return nullptr;
 }
 
+engine::GameObject* BXResources::LoadInstance(const std::string& name) {
+    auto objectTemplate = LoadTemplate(name);
+    return objectTemplate ? objectTemplate->Instantiate() : nullptr;
+}
+
 void BXResources::RegisterBuiltinTemplate(std::shared_ptr<engine::ObjectTemplate> objectTemplate) {
     Builtins()[Lower(objectTemplate->name())] = std::move(objectTemplate);
 }

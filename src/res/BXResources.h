@@ -4,6 +4,7 @@
 #include <string>
 
 namespace engine {
+class GameObject;
 class ObjectTemplate;
 }
 
@@ -16,6 +17,8 @@ public:
 
     // The object template of that name, or null (logged) when there is none.
     static std::shared_ptr<engine::ObjectTemplate> LoadTemplate(const std::string& name);
+    // A new instance of the template of that name at the scene root, or null.
+    static engine::GameObject* LoadInstance(const std::string& name);
     // Templates built into the player rather than loaded from bundles.
     static void RegisterBuiltinTemplate(std::shared_ptr<engine::ObjectTemplate> objectTemplate);
     static void ClearBuiltinTemplates();

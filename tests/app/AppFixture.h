@@ -1,0 +1,31 @@
+#pragma once
+// An application run per test: the first scene of the player on a fresh
+// engine with the manual clock.
+#include <string>
+#include <vector>
+
+#include "app/BXApplication.h"
+#include "app/Boot.h"
+#include "engine/SceneManager.h"
+#include "support/TestEngine.h"
+
+namespace bxtest {
+
+class AppFixture : public EngineFixture {
+protected:
+    void Boot(bx::FirstSceneOptions options = {}) {
+        bx::PrepareRun(options);
+        engine::SceneManager::LoadSceneImmediate(options.sceneName);
+    }
+    bx::BXApplication& App() { return bx::BXApplication::Instance(); }
+    // Index of the first log line containing `text`, -1 when none.
+    int Line(const std::string& text, int from = 0) { return log->IndexOf(text, from); }
+};
+
+// Records the calls of the services and callbacks of a test, in order.
+inline std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+}  // namespace bxtest

@@ -19,7 +19,7 @@ void PrepareRun(const FirstSceneOptions& options) {
     PlatformSdk::Reset();
     BXResources::HOTUPDATE_FINISHED = false;
     BXVersionService::resultCallback = nullptr;
-    VersionManager::SetUpdateVersion(false);
+    VersionManager::ResetProcessState();
     BXResources::ClearBuiltinTemplates();
     BXResources::RegisterBuiltinTemplate(FpsCounter::CreateTemplate());
     engine::SceneManager::RegisterScene(options.sceneName, 0, [options] { BuildFirstScene(options); });

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/GLobal.h"
 #include "engine/Time.h"
 
 namespace bx {
@@ -19,8 +20,7 @@ bool BXTimer::Second(int sec) {
     }
     float elapsed = now - _lastTime;
     if (elapsed >= static_cast<float>(sec)) {
-        // elapsed is a small non-negative span of clock time, far inside int range.
-        _deltaTime = static_cast<int32_t>(std::floor(elapsed));
+        _deltaTime = GLobal::SaturateToInt(std::floor(elapsed));
         _lastTime += static_cast<float>(_deltaTime);
         return true;
     }

@@ -176,6 +176,11 @@ float GetMoveTimeSqr(float distance, float acc) { return 2 * distance / acc; }
 namespace {
 void CopyTree(const std::string& from, const std::string& to) {
     for (const std::string& sub : engine::Directory::GetDirectories(from)) {
+        // A linked folder that leads back up the tree would be copied forever.
+        if (engine::Directory::IsSameOrInside(from, sub)) {
+            engine::Debug::LogWarning("skip linked dir that contains itself: " + sub);
+            continue;
+        }
         std::string target = engine::Directory::Combine(to, engine::Directory::FileName(sub));
         engine::Debug::Log("creat sub dir: " + target);
         engine::Directory::CreateDirectory(target);

@@ -251,6 +251,13 @@ TEST_F(FilesTest, CopyDirRefusesItsOwnSubtreeAndAMissingSource) {
     fs::path missing = fs::path(writable) / "missing";
     EXPECT_THROW(G::CopyDir(missing.string(), (fs::path(writable) / "out").string()), engine::IOException);
     EXPECT_TRUE(log->Contains(engine::LogType::Log, "formDir doesn't exists: " + missing.string()));
+    // A link back up the tree is not followed.
+    fs::create_directory_symlink(from, from / "loop");
+    G::CopyDir(from.string(), (fs::path(writable) / "copy").string());
+    EXPECT_EQ(ReadAll(fs::path(writable) / "copy" / "a.txt"), "A");
+    EXPECT_FALSE(fs::exists(fs::path(writable) / "copy" / "loop"));
+    EXPECT_TRUE(log->Contains(engine::LogType::Warning, "skip linked dir that contains itself"));
+    fs::remove(from / "loop");
     // A sibling whose name merely starts with the source's is not inside it.
     G::CopyDir(from.string(), (fs::path(writable) / "from2").string());
     EXPECT_EQ(ReadAll(fs::path(writable) / "from2" / "a.txt"), "A");

@@ -65,7 +65,7 @@ bool IsTouchOnUI() {
     if (!engine::EventSystem::HasCurrent()) return false;
     auto& results = RaycastResults();
     results.clear();
-    engine::EventSystem::RaycastAll(engine::Input::mousePosition(), results);
+    engine::EventSystem::RaycastAll(engine::EventSystem::PointerPosition(), results);
     return !results.empty();
 }
 

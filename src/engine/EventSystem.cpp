@@ -4,6 +4,6 @@ namespace engine {
 
 bool EventSystem::HasCurrent() { return false; }
 void EventSystem::RaycastAll(Vector2, std::vector<RaycastResult>&) {}
-Vector2 Input::mousePosition() { return {}; }
+Vector2 EventSystem::PointerPosition() { return {}; }
 
 }  // namespace engine

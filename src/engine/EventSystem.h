@@ -21,11 +21,8 @@ namespace EventSystem {
 bool HasCurrent();
 // Appends every UI element under `screenPosition` (pixels), front first.
 void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results);
-}  // namespace EventSystem
-
-namespace Input {
 // The pointer (mouse or first touch) in screen pixels; (0, 0) headless.
-Vector2 mousePosition();
-}  // namespace Input
+Vector2 PointerPosition();
+}  // namespace EventSystem
 
 }  // namespace engine

@@ -75,8 +75,8 @@ int64_t DateTime::LocalOffsetSeconds(int64_t unixSeconds) {
 
 // ---- [SECTION] date-time ----------------------------------------------------
 
-DateTime::DateTime(int64_t ticks, DateTimeKind kind) : _ticks(ticks), _kind(kind) {
-    if (ticks < 0 || ticks > MaxTicks) OutOfRange("Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
+void DateTime::ThrowTicksOutOfRange() {
+    OutOfRange("Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
 }
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)

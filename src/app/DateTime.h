@@ -28,7 +28,9 @@ public:
     static constexpr int64_t MaxTicks = 3155378975999999999LL;  // 9999-12-31 23:59:59.9999999
 
     DateTime() = default;
-    DateTime(int64_t ticks, DateTimeKind kind);
+    constexpr DateTime(int64_t ticks, DateTimeKind kind) : _ticks(ticks), _kind(kind) {
+        if (ticks < 0 || ticks > MaxTicks) ThrowTicksOutOfRange();
+    }
     DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
              DateTimeKind kind = DateTimeKind::Unspecified);
 
@@ -77,6 +79,7 @@ public:
     static int64_t LocalOffsetSeconds(int64_t unixSeconds);
 
 private:
+    [[noreturn]] static void ThrowTicksOutOfRange();
     int64_t _ticks = 0;
     DateTimeKind _kind = DateTimeKind::Unspecified;
 };

@@ -7,8 +7,6 @@
 
 namespace bx {
 
-const DateTime TimeParse::TimeStampZero(1970, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc);
-
 namespace {
 constexpr int64_t TicksPerSecond = 10000000;
 

@@ -17,7 +17,7 @@ namespace bx {
 class TimeParse {
 public:
     // 1970-01-01 00:00:00, UTC.
-    static const DateTime TimeStampZero;
+    static constexpr DateTime TimeStampZero{621355968000000000, DateTimeKind::Utc};
 
     static int64_t UtcTimestamp();
     // Seconds since TimeStampZero, truncated toward zero; a local or

@@ -100,8 +100,16 @@ template <class T>
 std::string PriorityQueue<T>::ItemText(const T& v) {
     if constexpr (std::is_same_v<T, std::string>) {
         return v;
-    } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-        return engine::FormatArg(v).ToString();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return engine::ToText(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return engine::ToText(v);
+    } else if constexpr (std::is_enum_v<T>) {
+        return engine::ToText(static_cast<int64_t>(v));
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        return engine::ToText(static_cast<int64_t>(v));
+    } else if constexpr (std::is_integral_v<T>) {
+        return engine::FormatUnsigned(static_cast<uint64_t>(v), {});
     } else if constexpr (std::is_pointer_v<T>) {
         if (!v) return "";
         return v->ToString();

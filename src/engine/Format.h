@@ -54,10 +54,24 @@ private:
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args);
 std::string Format(std::string_view format, const FormatArg* args, size_t count);
 
+// GCC 12 reports the text alternative of an argument as "maybe uninitialized"
+// once the argument array is inlined into a sanitized build; it is not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <class... A>
 std::string FormatText(std::string_view format, A&&... args) {
-    return Format(format, {FormatArg(std::forward<A>(args))...});
+    if constexpr (sizeof...(A) == 0) {
+        return Format(format, nullptr, 0);
+    } else {
+        const FormatArg list[] = {FormatArg(std::forward<A>(args))...};
+        return Format(format, list, sizeof...(A));
+    }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The ordinary text forms.
 std::string ToText(float v);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/Exceptions.h"
 
@@ -151,36 +152,229 @@ std::string General(Decimal d, int precision, char e) {
     return s;
 }
 
-// Custom numeric patterns made of '0', '#', '.' and ','.
-bool IsCustomPattern(std::string_view spec) {
-    if (spec.empty()) return false;
-    for (char c : spec)
-        if (c != '0' && c != '#' && c != '.' && c != ',') return false;
-    return true;
+// ---- [SECTION] custom numeric patterns --------------------------------------
+//
+// '0' a digit or zero, '#' a digit if any, '.' the decimal point, ',' grouping
+// (between integer placeholders) or a scale by 1000 (right before the point
+// or the end of the placeholders), '%' x100, "‰" x1000, "E0" / "E+0" / "e-0"
+// an exponent, '\' quotes the next character, '...' and "..." quoted text,
+// ';' separates the positive, negative and zero sections. Everything else is
+// written as it stands.
+
+constexpr std::string_view PerMille = "\xE2\x80\xB0";
+
+// The unquoted ';' positions split the pattern into at most three sections.
+std::vector<std::string_view> Sections(std::string_view spec) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (size_t i = 0; i < spec.size(); ++i) {
+        char c = spec[i];
+        if (c == '\\') {
+            ++i;
+        } else if (c == '\'' || c == '"') {
+            size_t end = spec.find(c, i + 1);
+            i = end == std::string_view::npos ? spec.size() : end;
+        } else if (c == ';' && out.size() < 2) {
+            out.push_back(spec.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    out.push_back(spec.substr(start));
+    return out;
+}
+
+struct Pattern {
+    int intPlaceholders = 0;
+    int minInt = 0;        // placeholders from the first '0' to the point
+    int maxFrac = 0, minFrac = 0;
+    bool group = false;
+    int scale = 0;         // powers of ten: +2 per '%', +3 per per-mille, -3 per scaling ','
+    bool exponent = false;
+    bool exponentPlus = false;
+    int exponentDigits = 0;
+};
+
+Pattern Analyse(std::string_view f) {
+    Pattern p;
+    bool afterPoint = false, seenZero = false;
+    int pendingCommas = 0;  // commas since the last integer placeholder
+    for (size_t i = 0; i < f.size(); ++i) {
+        char c = f[i];
+        switch (c) {
+            case '0':
+            case '#':
+                if (afterPoint) {
+                    ++p.maxFrac;
+                    if (c == '0') p.minFrac = p.maxFrac;
+                } else {
+                    if (pendingCommas > 0 && p.intPlaceholders > 0) p.group = true;
+                    pendingCommas = 0;
+                    ++p.intPlaceholders;
+                    if (c == '0') seenZero = true;
+                    if (seenZero) ++p.minInt;
+                }
+                break;
+            case ',':
+                if (!afterPoint) ++pendingCommas;
+                break;
+            case '.':
+                if (!afterPoint) {
+                    afterPoint = true;
+                    p.scale -= 3 * pendingCommas;
+                    pendingCommas = 0;
+                }
+                break;
+            case '%': p.scale += 2; break;
+            case 'E':
+            case 'e': {
+                size_t j = i + 1;
+                bool plus = false;
+                if (j < f.size() && (f[j] == '+' || f[j] == '-')) plus = f[j++] == '+';
+                size_t digits = 0;
+                while (j + digits < f.size() && f[j + digits] == '0') ++digits;
+                if (digits > 0 && !p.exponent) {
+                    p.exponent = true;
+                    p.exponentPlus = plus;
+                    p.exponentDigits = static_cast<int>(digits);
+                    i = j + digits - 1;
+                }
+                break;
+            }
+            case '\\': ++i; break;
+            case '\'':
+            case '"': {
+                size_t end = f.find(c, i + 1);
+                i = end == std::string_view::npos ? f.size() : end;
+                break;
+            }
+            default:
+                if (f.substr(i, PerMille.size()) == PerMille) {
+                    p.scale += 3;
+                    i += PerMille.size() - 1;
+                }
+                break;
+        }
+    }
+    if (!afterPoint) p.scale -= 3 * pendingCommas;
+    return p;
+}
+
+std::string CustomSection(Decimal d, std::string_view f, bool writeSign) {
+    Pattern p = Analyse(f);
+    if (!d.digits.empty()) d.point += p.scale;
+    int exp10 = 0;
+    if (p.exponent) {
+        int lead = std::max(1, p.intPlaceholders);
+        RoundToSignificant(d, lead + p.maxFrac);
+        if (!d.digits.empty()) {
+            exp10 = d.point - lead;
+            d.point = lead;
+        }
+    } else {
+        RoundToDecimals(d, p.maxFrac);
+    }
+    std::string intDigits;
+    for (int i = 0; i < d.point; ++i) intDigits.push_back(DigitAt(d, i));
+    while (static_cast<int>(intDigits.size()) < p.minInt) intDigits.insert(intDigits.begin(), '0');
+    std::string frac = FractionPart(d, p.maxFrac);
+    while (static_cast<int>(frac.size()) > p.minFrac && frac.back() == '0') frac.pop_back();
+
+    std::string out;
+    if (writeSign && d.negative && !d.digits.empty()) out.push_back('-');
+    const int n = static_cast<int>(intDigits.size());
+    int placeholder = 0;  // integer placeholders met so far
+    int fracIndex = 0;
+    bool afterPoint = false;
+    auto emitInt = [&](int index) {
+        out.push_back(intDigits[static_cast<size_t>(index)]);
+        if (p.group && index < n - 1 && (n - 1 - index) % 3 == 0) out.push_back(',');
+    };
+    for (size_t i = 0; i < f.size(); ++i) {
+        char c = f[i];
+        switch (c) {
+            case '0':
+            case '#':
+                if (afterPoint) {
+                    if (fracIndex < static_cast<int>(frac.size())) out.push_back(frac[static_cast<size_t>(fracIndex)]);
+                    ++fracIndex;
+                } else {
+                    // The first placeholder takes every digit that has no placeholder of its own.
+                    int first = n - (p.intPlaceholders - placeholder);
+                    if (placeholder == 0)
+                        for (int k = 0; k < first; ++k) emitInt(k);
+                    if (first >= 0) emitInt(first);
+                    ++placeholder;
+                }
+                break;
+            case ',': break;
+            case '.':
+                if (!afterPoint) {
+                    afterPoint = true;
+                    // Without integer placeholders the integer part stands before the point.
+                    if (p.intPlaceholders == 0)
+                        for (int k = 0; k < n; ++k) emitInt(k);
+                    if (!frac.empty()) out.push_back('.');
+                } else {
+                    out.push_back('.');
+                }
+                break;
+            case 'E':
+            case 'e': {
+                size_t j = i + 1;
+                if (j < f.size() && (f[j] == '+' || f[j] == '-')) ++j;
+                size_t digits = 0;
+                while (j + digits < f.size() && f[j + digits] == '0') ++digits;
+                if (digits == 0 || !p.exponent) {
+                    out.push_back(c);
+                    break;
+                }
+                out.push_back(c);
+                std::string e = std::to_string(std::abs(exp10));
+                while (static_cast<int>(e.size()) < p.exponentDigits) e.insert(e.begin(), '0');
+                if (exp10 < 0) out.push_back('-');
+                else if (p.exponentPlus) out.push_back('+');
+                out += e;
+                i = j + digits - 1;
+                break;
+            }
+            case '\\':
+                if (i + 1 < f.size()) out.push_back(f[++i]);
+                break;
+            case '\'':
+            case '"': {
+                size_t end = f.find(c, i + 1);
+                if (end == std::string_view::npos) end = f.size();
+                out.append(f.substr(i + 1, end - i - 1));
+                i = end;
+                break;
+            }
+            default: out.push_back(c); break;
+        }
+    }
+    return out;
 }
 
 std::string Custom(Decimal d, std::string_view spec) {
-    auto dot = spec.find('.');
-    std::string_view intPart = spec.substr(0, dot);
-    std::string_view fracPart = dot == std::string_view::npos ? std::string_view{} : spec.substr(dot + 1);
-    int minInt = 0;
-    bool group = false;
-    for (char c : intPart) {
-        if (c == '0') ++minInt;
-        if (c == ',') group = true;
+    std::vector<std::string_view> sections = Sections(spec);
+    bool zero = d.digits.empty();
+    if (sections.size() == 1) return CustomSection(d, sections[0], true);
+    if (zero && sections.size() == 3 && !sections[2].empty()) return CustomSection(d, sections[2], false);
+    if (d.negative && !zero && !sections[1].empty()) {
+        // The negative section writes the magnitude; its own text carries any sign.
+        Decimal magnitude = d;
+        magnitude.negative = false;
+        return CustomSection(magnitude, sections[1], false);
     }
-    int minFrac = 0, maxFrac = 0;
-    for (char c : fracPart) {
-        if (c == '0') minFrac = ++maxFrac;
-        else if (c == '#') ++maxFrac;
-    }
-    RoundToDecimals(d, maxFrac);
-    std::string s = IntegerPart(d, minInt, group);
-    std::string frac = FractionPart(d, maxFrac);
-    while (static_cast<int>(frac.size()) > minFrac && frac.back() == '0') frac.pop_back();
-    if (!frac.empty()) s += "." + frac;
-    if (s.empty()) s = "0";
-    return Sign(d) + s;
+    return CustomSection(d, sections[0], true);
+}
+
+// A standard format is one letter and up to two digits; anything else is a
+// custom pattern.
+bool IsStandard(std::string_view spec) {
+    if (spec.empty() || spec.size() > 3 || !std::isalpha(static_cast<unsigned char>(spec[0]))) return false;
+    for (char c : spec.substr(1))
+        if (c < '0' || c > '9') return false;
+    return true;
 }
 
 struct Spec {
@@ -242,8 +436,8 @@ std::string FormatFloating(double v, bool isFloat, std::string_view spec) {
     int precision = isFloat ? 7 : 15;
     Decimal d = ToDecimal(v, precision);
     if (spec.empty()) return General(d, precision, 'E');
-    if (IsCustomPattern(spec)) return Custom(d, spec);
     Spec s;
+    if (!IsStandard(spec)) return Custom(d, spec);
     if (!ParseStandard(spec, s) || s.kind == 'd' || s.kind == 'x')
         throw FormatException("Format specifier was invalid.");
     return FormatDecimal(d, s, precision);
@@ -253,8 +447,8 @@ namespace {
 std::string FormatIntegral(uint64_t magnitude, bool negative, uint64_t bits, std::string_view spec) {
     Decimal d = ToDecimal(magnitude, negative);
     if (spec.empty()) return Sign(d) + (d.digits.empty() ? "0" : IntegerPart(d, 1, false));
-    if (IsCustomPattern(spec)) return Custom(d, spec);
     Spec s;
+    if (!IsStandard(spec)) return Custom(d, spec);
     if (!ParseStandard(spec, s)) throw FormatException("Format specifier was invalid.");
     switch (s.kind) {
         case 'd': return Sign(d) + IntegerPart(d, std::max(1, s.precision), false);

@@ -1,12 +1,17 @@
 #pragma once
-// Composite formatting of texts: "{0}", "{1:f2}", "{0,-8}", "{0:0.0}".
+// Composite formatting of texts: "{0}", "{1:f2}", "{0,-8}", "{0:0.0}", "{0:.0}".
 //
 // Every number text of the system goes through here, so that the same value
-// reads the same everywhere. The rule is the one of the original client's
-// runtime: a float is first taken to 7 significant digits and a double to 15
-// (round to nearest on the exact binary value), then a format with a fixed
-// number of decimals rounds that decimal text half away from zero.
-// So 0.125 with "f2" gives "0.13" and 2.5 with "f0" gives "3".
+// reads the same everywhere. The rounding rule: a float is first taken to 7
+// significant digits and a double to 15 (round to nearest on the exact binary
+// value), then a format with a fixed number of decimals rounds that decimal
+// text half away from zero. So 0.125 with "f2" gives "0.13", 2.5 with "f0"
+// gives "3", and the double 2.675 (binary 2.67499999...) with "f2" gives "2.68".
+//
+// Standard formats are one letter and up to two digits (f, n, e, g, p, d, x).
+// Any other spec is a custom pattern: '0' and '#' placeholders, '.', ','
+// grouping or scaling, '%', per-mille, "E+0" exponents, quoted or escaped
+// literal text, and up to three ';' sections (positive; negative; zero).
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -49,10 +54,24 @@ private:
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args);
 std::string Format(std::string_view format, const FormatArg* args, size_t count);
 
+// GCC 12 reports the text alternative of an argument as "maybe uninitialized"
+// once the argument array is inlined into a sanitized build; it is not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <class... A>
 std::string FormatText(std::string_view format, A&&... args) {
-    return Format(format, {FormatArg(std::forward<A>(args))...});
+    if constexpr (sizeof...(A) == 0) {
+        return Format(format, nullptr, 0);
+    } else {
+        const FormatArg list[] = {FormatArg(std::forward<A>(args))...};
+        return Format(format, list, sizeof...(A));
+    }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The ordinary text forms.
 std::string ToText(float v);

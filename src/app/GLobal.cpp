@@ -14,7 +14,6 @@
 
 namespace bx::GLobal {
 
-std::vector<std::string> RoundPid;
 
 namespace {
 constexpr int64_t Billon = 1000000000;

@@ -2,6 +2,7 @@
 // [SECTION] positions, [SECTION] small map, [SECTION] border meshes.
 #include "world/GLobalHexGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -96,12 +97,13 @@ float RowParity(float row) {
     return r < 0 ? r + 2.0f : r;
 }
 
-int64_t FloorToCell(float v) {
+// Whole rows and half-cell bands, bounded well beyond the 32-bit cell range
+// (the result is bounded to that range afterwards).
+int64_t FloorBounded(float v) {
+    constexpr double bound = 1099511627776.0;  // 2^40
     if (!(v == v)) return 0;
     double f = std::floor(static_cast<double>(v));
-    if (f < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    if (f > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    return static_cast<int64_t>(f);
+    return static_cast<int64_t>(std::clamp(f, -bound, bound));
 }
 
 float ClampCell(int64_t v) {
@@ -144,8 +146,8 @@ engine::Vector3 GetWorldPosByMapPos(engine::Vector3 pos) {
 }
 
 engine::Vector2 GetMapGridPosByClickPos(engine::Vector3 pos) {
-    int64_t a = FloorToCell(-pos.z * 0.6666667f);
-    int64_t b = FloorToCell((pos.x + pos.x) / 1.7320508f);
+    int64_t a = FloorBounded(-pos.z * 0.6666667f);
+    int64_t b = FloorBounded((pos.x + pos.x) / 1.7320508f);
     int64_t c = (b + (b & 1)) / 2;
     bool aOdd = (a & 1) != 0, bOdd = (b & 1) != 0;
     engine::Vector2 first{ClampCell(aOdd && !bOdd ? c + 1 : c), ClampCell(a)};

@@ -38,6 +38,7 @@ struct GetMinRoad::Index {
         int32_t bind = -1;       // node of the block centre, -1 for none
         bool hasData = false;    // has a static record (is part of the map)
         bool readable = true;    // its text reads as a cell id
+        bool plain = false;      // its text is exactly "x,y" of its cell
     };
     std::vector<Node> nodes;
     std::vector<std::string> texts;
@@ -61,6 +62,7 @@ struct GetMinRoad::Index {
             Node& n = nodes.back();
             try {
                 hexgrid::ParsePid(text, n.x, n.y);
+                n.plain = hexgrid::MakePid(n.x, n.y) == text;
             } catch (const engine::Exception&) {
                 n.readable = false;
             }
@@ -95,7 +97,14 @@ GetMinRoad::GetMinRoad(const PointDataMap& poindData, const std::unordered_set<u
 
     // Only a key in the "x,y" form is ever produced by a ring, so only those
     // keys make cells; other keys are never reached.
-    std::vector<int32_t> cells;
+    // Nodes are numbered row by row so that the per-node state of cells
+    // near each other lies near each other.
+    struct Cell {
+        int32_t x, y;
+        const std::string* key;
+    };
+    std::vector<Cell> keyed;
+    keyed.reserve(poindData.size());
     for (const auto& [key, data] : poindData) {
         int32_t x, y;
         try {
@@ -103,9 +112,15 @@ GetMinRoad::GetMinRoad(const PointDataMap& poindData, const std::unordered_set<u
         } catch (const engine::Exception&) {
             continue;
         }
-        if (hexgrid::MakePid(x, y) != key) continue;
-        int32_t node = ix.NodeOf(key);
-        ix.nodes[node].hasData = true;
+        if (hexgrid::MakePid(x, y) == key) keyed.push_back({x, y, &key});
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::vector<int32_t> cells;
+    cells.reserve(keyed.size());
+    for (const Cell& c : keyed) {
+        int32_t node = ix.NodeOf(*c.key);
+        ix.nodes[static_cast<size_t>(node)].hasData = true;
         cells.push_back(node);
     }
     for (const auto& [key, data] : poindData) {
@@ -259,9 +274,10 @@ void GetMinRoad::SearchRoadFromSelfPoint(const std::string& startcid, uint32_t s
                                          int64_t currentTime) {
     if (!_state) _state = std::make_unique<SearchState>();
     _state->Begin(_index->nodes.size());
-    for (const auto& [id, point] : pointInfo)
+    pointInfo.ForEach([&](const std::string&, const MapPointInMainProj& point) {
         if (pointType.count(point.Type) && point.Owner == selfId && point.Id != startPointId)
             _state->targets.insert(point.Id);
+    });
     Run(startcid, true, pointInfo, selfId, allianceId, currentTime);
     roadresult = &_result;
 }
@@ -273,10 +289,12 @@ void GetMinRoad::Run(const std::string& startcid, bool unitSteps, const PointInf
     _result._roads.clear();
     _startPid = startcid;
 
-    auto lookUp = [&pointInfo](const std::string& id) {
-        auto it = pointInfo.find(id);
-        if (it == pointInfo.end()) ThrowNull();
-        return &it->second;
+    auto lookUp = [&](int32_t node) {
+        const Index::Node& n = ix.nodes[static_cast<size_t>(node)];
+        const MapPointInMainProj* p =
+            n.plain ? pointInfo.FindCell(n.x, n.y) : pointInfo.Find(ix.texts[static_cast<size_t>(node)]);
+        if (!p) ThrowNull();
+        return p;
     };
     bool stopped = false;
     uint32_t order = 0;
@@ -292,7 +310,7 @@ void GetMinRoad::Run(const std::string& startcid, bool unitSteps, const PointInf
                 n = centre;
                 if (st.Settled(n)) continue;
             }
-            const MapPointInMainProj* q = lookUp(ix.texts[static_cast<size_t>(n)]);
+            const MapPointInMainProj* q = lookUp(n);
             bool friendly = q->Owner == selfId || (allianceId != 0 && q->Owner == allianceId);
             if (!friendly && currentTime < static_cast<int64_t>(q->Protect)) {
                 st.Settle(n, -1);
@@ -321,7 +339,8 @@ void GetMinRoad::Run(const std::string& startcid, bool unitSteps, const PointInf
     // is read.
     auto startNode = ix.byText.find(startcid);
     if (startNode != ix.byText.end()) st.Settle(startNode->second, -1);
-    const MapPointInMainProj* startPoint = lookUp(startcid);
+    const MapPointInMainProj* startPoint = pointInfo.Find(startcid);
+    if (!startPoint) ThrowNull();
     int32_t sx, sy;
     hexgrid::ParsePid(startcid, sx, sy);
     expand(sx, sy, startPoint, -1, 0, 0);

@@ -35,13 +35,14 @@
 
 #include "world/MapArmyInMainProj.h"
 #include "world/MapPointDataInMainProj.h"
+#include "world/MapPointInfoTable.h"
 #include "world/MapPointInMainProj.h"
 
 namespace bx {
 
 class GetMinRoad {
 public:
-    using PointInfoMap = std::unordered_map<std::string, MapPointInMainProj>;
+    using PointInfoMap = MapPointInfoTable;
     using PointDataMap = std::unordered_map<std::string, MapPointDataInMainProj>;
 
     // One road: from the start cell to the cell Pid.

@@ -181,7 +181,7 @@ TEST(RoadSearch, StopsAtTheLastStationaryArmy) {
 TEST(RoadSearch, UnitStepsStopAtOwnPointsOfTheGivenTypes) {
     Map m(0, 0, 10, 10);
     std::mt19937 rng(3);
-    for (auto& [id, p] : m.info) p.Edge = int32_t(rng() % 10);
+    m.info.ForEach([&](const std::string&, MapPointInMainProj& p) { p.Edge = int32_t(rng() % 10); });
     m.At(9, 9).Owner = 1;
     m.At(9, 9).Type = 4;
     m.At(5, 5).Owner = 1;
@@ -199,7 +199,7 @@ TEST(RoadSearch, UnitStepsStopAtOwnPointsOfTheGivenTypes) {
 
 TEST(RoadSearch, CostsDoNotOverflow) {
     Map m(0, 0, 6, 1);
-    for (auto& [id, p] : m.info) p.Edge = std::numeric_limits<int32_t>::max();
+    m.info.ForEach([](const std::string&, MapPointInMainProj& p) { p.Edge = std::numeric_limits<int32_t>::max(); });
     m.At(5, 0).Edge = 1;
     GetMinRoad s(m.data, {});
     auto& r = Search(s, "0,0", m);

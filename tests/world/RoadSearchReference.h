@@ -44,8 +44,9 @@ public:
                                  const std::unordered_set<uint32_t>& pointType, const PointInfoMap& pointInfo,
                                  uint32_t selfId, uint32_t allianceId, int64_t currentTime) {
         SetUp(pointInfo, selfId, allianceId, currentTime);
-        for (auto& [id, p] : pointInfo)
+        pointInfo.ForEach([&](const std::string&, const bx::MapPointInMainProj& p) {
             if (pointType.count(p.Type) && p.Owner == selfId && p.Id != startPointId) _pointNeedCheck.insert(p.Id);
+        });
         Run(startcid, true);
     }
 
@@ -68,8 +69,7 @@ private:
     }
 
     const bx::MapPointInMainProj* GetPointByPid(const std::string& pid) {
-        auto it = PointInfos->find(pid);
-        return it == PointInfos->end() ? nullptr : &it->second;
+        return PointInfos->Find(pid);
     }
     const bx::MapPointDataInMainProj* GetPointDataById(const std::string& pid) {
         auto it = PointData.find(pid);

@@ -1,0 +1,128 @@
+#pragma once
+// Least-cost roads over the hex cells of the world map.
+//
+// The gameplay code makes one searcher per map from the static cell records
+// and the city point types, fills the point records for a search and asks for
+// the roads from a start cell:
+//   - Search: entering a point costs its Edge; the search stops as soon as
+//     the points of all stationary armies (other than the start point) have
+//     been reached;
+//   - SearchRoadFromSelfPoint: every step costs 1; the search stops as soon
+//     as the player's own points of the given types have been reached.
+// Every cell of a city block counts as the block's centre cell (the cell its
+// BindTo names); from a city's point the search goes on from the ring at
+// distance 2, stepping over the block. A point of another player (not the
+// searcher, not the searcher's non-zero alliance) blocks while the search
+// time is below its Protect. Each cell gets at most one road: the first one
+// found, which is a cheapest one when entry costs are 0 or more; equally
+// cheap roads are taken in the order they were found (ring order NE, E, SE,
+// SW, W, NW). Costs are summed in 64 bits.
+//
+// Cells without a static record are not part of the map. A cell that is
+// expanded or entered without a point record throws a null-reference
+// exception; an unreadable cell id throws as GLobal::SearchAroud does. The
+// roads found before a failure stay in the result until the next search.
+//
+// Main thread only; one search at a time per searcher. The result and its
+// roads belong to the searcher and are replaced by its next search: copy what
+// must outlive it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "world/MapArmyInMainProj.h"
+#include "world/MapPointDataInMainProj.h"
+#include "world/MapPointInfoTable.h"
+#include "world/MapPointInMainProj.h"
+
+namespace bx {
+
+class GetMinRoad {
+public:
+    using PointInfoMap = MapPointInfoTable;
+    using PointDataMap = std::unordered_map<std::string, MapPointDataInMainProj>;
+
+    // One road: from the start cell to the cell Pid.
+    class TheRoad {
+    public:
+        // The ids from the start cell's to Pid's, joined by "|"; made on first read.
+        const std::string& path() const;
+        const std::string& Pid() const;
+        // Total cost of the road.
+        int64_t Edge() const { return _edge; }
+        // Number of steps from the start.
+        int32_t length() const { return _length; }
+
+    private:
+        friend class GetMinRoad;
+        const GetMinRoad* _owner = nullptr;
+        int32_t _node = -1;
+        int32_t _parent = -1;  // road this one extends, -1 for the start
+        int32_t _length = 0;
+        int64_t _edge = 0;
+        mutable std::unique_ptr<std::string> _path;
+    };
+
+    // The roads of the last search by cell id, in the order they were found.
+    class RoadResult {
+    public:
+        bool TryGetValue(const std::string& pid, const TheRoad*& road) const;
+        bool ContainsKey(const std::string& pid) const;
+        // Throws an argument exception for an id without a road.
+        const TheRoad& operator[](const std::string& pid) const;
+        size_t Count() const { return _roads.size(); }
+        std::vector<TheRoad>::const_iterator begin() const { return _roads.begin(); }
+        std::vector<TheRoad>::const_iterator end() const { return _roads.end(); }
+
+    private:
+        friend class GetMinRoad;
+        explicit RoadResult(const GetMinRoad* owner) : _owner(owner) {}
+        const TheRoad* Find(const std::string& pid) const;
+        const GetMinRoad* _owner;
+        std::vector<TheRoad> _roads;
+    };
+
+    // A searcher over the static cell records (by "x,y" id) and the point
+    // types that are cities; it becomes Instance. The records are indexed
+    // once here and not kept.
+    GetMinRoad(const PointDataMap& poindData, const std::unordered_set<uint32_t>& cityType);
+    ~GetMinRoad();
+    GetMinRoad(const GetMinRoad&) = delete;
+    GetMinRoad& operator=(const GetMinRoad&) = delete;
+
+    // The searcher constructed last that still lives, or null.
+    static GetMinRoad* Instance();
+
+    // Weighted search from startcid; roadresult receives result(). Targets:
+    // LastPoint of every army whose NextPoint is 0 and whose LastPoint is not
+    // startPointId. pointInfo is read during the call only.
+    void Search(const std::string& startcid, uint32_t startPointId, const RoadResult*& roadresult,
+                const std::vector<MapArmyInMainProj>& armyData, const PointInfoMap& pointInfo,
+                uint32_t selfId, uint32_t allianceId, int64_t currentTime);
+    // Unit-step search from startcid; roadresult receives result(). Targets:
+    // Id of every point whose Type is in pointType, whose Owner is selfId and
+    // whose Id is not startPointId.
+    void SearchRoadFromSelfPoint(const std::string& startcid, uint32_t startPointId, const RoadResult*& roadresult,
+                                 const std::unordered_set<uint32_t>& pointType, const PointInfoMap& pointInfo,
+                                 uint32_t selfId, uint32_t allianceId, int64_t currentTime);
+
+    // The roads of the last search (empty before the first).
+    const RoadResult& result() const { return _result; }
+
+private:
+    struct Index;
+    struct SearchState;
+    void Run(const std::string& startcid, bool unitSteps, const PointInfoMap& pointInfo,
+             uint32_t selfId, uint32_t allianceId, int64_t currentTime);
+    const std::string& NodeText(int32_t node) const;
+
+    std::unique_ptr<Index> _index;
+    std::unique_ptr<SearchState> _state;
+    RoadResult _result{this};
+    std::string _startPid;
+};
+
+}  // namespace bx

@@ -126,7 +126,7 @@ std::shared_ptr<AssetBundle> AssetBundle::Parse(std::string bytes, uint64_t offs
     std::string_view view(bytes);
     Reader head(view.substr(offset, kFixedHeader));
     if (view.substr(offset, 4) != std::string_view(kMagic, 4)) return Fail(path, "bad magic");
-    uint32_t skip, version, flags, count, tocLength, tocCrc;
+    uint32_t skip = 0, version = 0, flags = 0, count = 0, tocLength = 0, tocCrc = 0;
     head.U32(skip);
     head.U32(version);
     head.U32(flags);
@@ -309,7 +309,7 @@ void AssetBundle::DestroyNow() { Unload(false); }
 void BundleWriter::Add(const std::string& name, const std::string& type, std::string payload,
                        std::vector<std::string> references) {
     AssetBundle::Entry e;
-    e.name = Lower(name);
+    e.name = type == "Scene" ? name : Lower(name);
     e.type = type;
     e.references = std::move(references);
     _entries.push_back({std::move(e), std::move(payload)});
@@ -337,8 +337,8 @@ std::string BundleWriter::Build() const {
     return out + toc + payloads;
 }
 
-void BundleWriter::Write(const std::string& path, uint64_t header) const {
-    std::string fileName = std::filesystem::path(path).filename().string();
+void BundleWriter::Write(const std::string& path, uint64_t header, const std::string& headerText) const {
+    std::string fileName = headerText.empty() ? std::filesystem::path(path).filename().string() : headerText;
     std::string head;
     while (head.size() < header) head += fileName.empty() ? std::string(1, '\0') : fileName;
     head.resize(header);

@@ -5,7 +5,7 @@
 // (the framework skips a header as long as the file name):
 //   "BXAB" | version u32 (1) | flags u32 (1: scene bundle) | entry count u32
 //   | table length u32 | CRC-32 of the table u32 | table | payloads
-// Table entry: name (u16 length + bytes, lower case) | type name (u16 + bytes)
+// Table entry: name (u16 length + bytes; lower case but for scenes) | type name (u16 + bytes)
 //   | payload offset u64 (from the start of the payloads) | length u64
 //   | CRC-32 of the payload u32 | reference count u16 | references (u16 + bytes)
 // Several entries may share a name with different types. Scene bundles hold
@@ -113,9 +113,10 @@ public:
     void set_scene(bool scene) { _scene = scene; }
     // The bundle data without the file header.
     std::string Build() const;
-    // Writes `header` bytes of file header (the file name's characters,
-    // repeated or cut to length) and then the bundle data, atomically.
-    void Write(const std::string& path, uint64_t header) const;
+    // Writes `header` bytes of file header (the bytes of `headerText`, or of
+    // the file name, repeated or cut to length) and then the bundle data,
+    // atomically.
+    void Write(const std::string& path, uint64_t header, const std::string& headerText = "") const;
 
 private:
     bool _scene = false;

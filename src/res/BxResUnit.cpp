@@ -294,3 +294,16 @@ void BxResUnit::UnloadAll(bool unloadAllLoadedObjects) {
 }
 
 }  // namespace bx
+
+namespace bx {
+
+void BxResUnit::Reset() {
+    _isInit = true;
+    UnloadAll(true);
+    ClearTables();
+    BxResData::BundleRequestDict.clear();
+    BxResData::BundleLoadCount = 0;
+    BxResData::ResetPaths();
+}
+
+}  // namespace bx

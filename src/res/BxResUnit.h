@@ -56,6 +56,9 @@ public:
     // the runtime not ready with empty tables (loads then use the "o/" rules)
     // and is tried again on the next frame's first load.
     static bool IsReady() { return _isReady; }
+    // Back to the state of process start: bundles unloaded with their
+    // objects, every cache, request and table emptied, folders forgotten.
+    static void Reset();
 
 private:
     static void Init();

@@ -1,5 +1,6 @@
 #include "app/FpsCounter.h"
 
+#include "engine/ComponentRegistry.h"
 #include "engine/Format.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
@@ -68,3 +69,11 @@ void LoadingProfiler::SetTimeLoadScene(float time) {
 }
 
 }  // namespace bx
+
+// Templates stored as data make the counter by its type name.
+namespace {
+const bool kFpsCounterRegistered = [] {
+    engine::ComponentRegistry::Register<bx::FpsCounter>("FpsCounter");
+    return true;
+}();
+}  // namespace

@@ -1,30 +1,54 @@
 #include "res/BXResources.h"
 
-#include <algorithm>
-#include <cctype>
+#include <filesystem>
 #include <map>
 
+#include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
+#include "res/BXNewAssetLoader.h"
+#include "res/BxResData.h"
+#include "res/BxResUnit.h"
+#include "res/FileStrategy.h"
 
 namespace bx {
 
+bool BXResources::UsingEncrypt = true;
 bool BXResources::HOTUPDATE_FINISHED = false;
+std::deque<std::shared_ptr<MultiBundleLoader>> BXResources::multiBundleLoaders;
 
 namespace {
 std::map<std::string, std::shared_ptr<engine::ObjectTemplate>>& Builtins() {
     static std::map<std::string, std::shared_ptr<engine::ObjectTemplate>> templates;
     return templates;
 }
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
+
+// True when a bundle could hold the template: cached, or its file is there.
+bool TemplateBundleExists(const std::string& key) {
+    if (BxResData::CachedTemplate.count(key)) return true;
+    std::string bundle = "p/" + key;
+    if (BxResData::CachedBundle.count(bundle)) return true;
+    if (!engine::FileSystem::IsConfined(bundle)) return false;
+    std::error_code ec;
+    return std::filesystem::exists(BxResData::GetWritePath(bundle), ec) ||
+           std::filesystem::exists(BxResData::GetReadPath(bundle), ec);
 }
 }  // namespace
 
+IResourcesLoader& BXResources::Loader() { return BXNewAssetLoader::Instance(); }
+
 std::shared_ptr<engine::ObjectTemplate> BXResources::LoadTemplate(const std::string& name) {
-    auto it = Builtins().find(Lower(name));
-    if (it != Builtins().end()) return it->second;
+    std::string key = ResLower(name);
+    auto builtin = Builtins().find(key);
+    if (builtin == Builtins().end() || TemplateBundleExists(key)) {
+        auto found = Loader().LoadTemplateObject(name);
+        if (auto* o = found.Get()) {
+            if (auto* t = engine::ObjectTemplate::Of(o))
+                return std::static_pointer_cast<engine::ObjectTemplate>(t->shared_from_this());
+            return engine::ObjectTemplate::FromObject(o);
+        }
+    }
+    if (builtin != Builtins().end()) return builtin->second;
     engine::Debug::LogError("BXResources.Load failed: " + name);
     return nullptr;
 }
@@ -34,8 +58,58 @@ engine::GameObject* BXResources::LoadInstance(const std::string& name) {
     return objectTemplate ? objectTemplate->Instantiate() : nullptr;
 }
 
+engine::Ref<engine::GameObject> BXResources::Instantiate(const std::string& assetName, engine::GameObject* parent) {
+    return Loader().Instantiate(assetName, parent);
+}
+
+std::shared_ptr<MultiBundleLoader> BXResources::LoadSceneAssetBundleAsyn(const std::string& sceneName,
+                                                                         std::function<void()> onSceneLoaded) {
+    return Loader().LoadSceneAssetBundleAsyn(sceneName, std::move(onSceneLoaded));
+}
+
+void BXResources::Update() {
+    BxResUnit::Update();
+    while (!multiBundleLoaders.empty()) {
+        auto loader = multiBundleLoaders.front();
+        bool loading = true;
+        try {
+            loading = loader->MoveNext();
+        } catch (const std::exception& e) {
+            engine::Debug::LogException(e);
+            loading = false;
+        }
+        if (loading) break;
+        try {
+            if (loader->OnAllLoaded) loader->OnAllLoaded();
+        } catch (const std::exception& e) {
+            // A failing callback must not hold up the loaders behind it.
+            engine::Debug::LogException(e);
+        }
+        if (!multiBundleLoaders.empty() && multiBundleLoaders.front() == loader) multiBundleLoaders.pop_front();
+    }
+}
+
+int32_t BXResources::GetHeadOffset(const std::string& assetBundleName) {
+    return static_cast<int32_t>(BxResData::GetHeadOffset(assetBundleName));
+}
+
+engine::Routine BXResources::LoadAssetBundleAnsyc(std::string assetBundleName,
+                                                  std::function<void(std::shared_ptr<engine::AssetBundle>)> callback) {
+    std::shared_ptr<engine::AssetBundle> bundle;
+    if (engine::FileSystem::IsConfined(assetBundleName)) {
+        auto request = engine::LoadAssetBundleFromFileAsync(
+            FileStrategy::WritableAssetBundleDir() + "/" + assetBundleName, BxResData::GetHeadOffset(assetBundleName));
+        co_yield engine::Wait{engine::Wait::Kind::Nested, 0, request, nullptr};
+        bundle = request->assetBundle();
+    } else {
+        engine::Debug::LogError("bundle null");
+        engine::Debug::LogError(assetBundleName + " (the name leaves the bundle folder)");
+    }
+    if (callback) callback(bundle);
+}
+
 void BXResources::RegisterBuiltinTemplate(std::shared_ptr<engine::ObjectTemplate> objectTemplate) {
-    Builtins()[Lower(objectTemplate->name())] = std::move(objectTemplate);
+    Builtins()[ResLower(objectTemplate->name())] = std::move(objectTemplate);
 }
 
 void BXResources::ClearBuiltinTemplates() { Builtins().clear(); }

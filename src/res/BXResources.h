@@ -1,10 +1,21 @@
 #pragma once
-// Assets by name. Names are matched in lower case.
+// The one door for loading assets by name: typed assets, templates and their
+// clones, and scene bundles whose dependencies open over several frames.
+// Names are matched in lower case. Main thread only.
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+
+#include "engine/Asset.h"
+#include "engine/AssetBundle.h"
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "res/IResourcesLoader.h"
+#include "res/MultiBundleLoader.h"
 
 namespace engine {
-class GameObject;
 class ObjectTemplate;
 }
 
@@ -12,14 +23,52 @@ namespace bx {
 
 class BXResources {
 public:
+    // The bundle files carry the file-name header.
+    static bool UsingEncrypt;
     // Set once the version check has ended and the game is being entered.
     static bool HOTUPDATE_FINISHED;
+    // The waiting scene loaders, oldest first.
+    static std::deque<std::shared_ptr<MultiBundleLoader>> multiBundleLoaders;
 
-    // The object template of that name, or null (logged) when there is none.
-    static std::shared_ptr<engine::ObjectTemplate> LoadTemplate(const std::string& name);
-    // A new instance of the template of that name at the scene root, or null.
+    static IResourcesLoader& Loader();
+
+    // The asset of type T (a component type: the template's component; GameObject:
+    // the template); an empty handle (logged) when there is none.
+    template <class T>
+    static engine::Ref<T> Load(const std::string& assetName) {
+        if constexpr (std::is_base_of_v<engine::Component, T>) {
+            auto o = Loader().LoadTemplateObject(assetName);
+            auto* go = o.Get();
+            return go ? engine::Ref<T>(go->GetComponent<T>()) : engine::Ref<T>();
+        } else if constexpr (std::is_same_v<T, engine::GameObject>) {
+            return Loader().LoadTemplateObject(assetName);
+        } else {
+            auto o = Loader().LoadObject(assetName, T::StaticType());
+            return engine::Ref<T>(std::dynamic_pointer_cast<T>(o.lock()));
+        }
+    }
+    // A new clone of the template at the scene root (bundles first, then the
+    // built-in templates); null (logged) when there is none.
     static engine::GameObject* LoadInstance(const std::string& name);
-    // Templates built into the player rather than loaded from bundles.
+    // The runtime's cached clone (made once) of the template.
+    static engine::Ref<engine::GameObject> Instantiate(const std::string& assetName, engine::GameObject* parent);
+    // Queues a scene load; `onSceneLoaded` runs once its dependency bundles are open.
+    static std::shared_ptr<MultiBundleLoader> LoadSceneAssetBundleAsyn(const std::string& sceneName,
+                                                                       std::function<void()> onSceneLoaded);
+    // The per-frame step: the bundle budget restarts, finished loaders run
+    // their callback and leave the queue in order. A callback that throws is
+    // logged and its loader leaves the queue all the same.
+    static void Update();
+    static int32_t GetHeadOffset(const std::string& assetBundleName);
+    // Opens W + "/AssetBundle/" + fileName at the file name's length as offset,
+    // over two frames, then calls `callback` with the bundle (none on failure).
+    static engine::Routine LoadAssetBundleAnsyc(std::string assetBundleName,
+                                                std::function<void(std::shared_ptr<engine::AssetBundle>)> callback);
+
+    // The object template of that name: from a bundle when one holds it,
+    // else a built-in one; null (logged) when there is none.
+    static std::shared_ptr<engine::ObjectTemplate> LoadTemplate(const std::string& name);
+    // Templates built into the player, used when no bundle holds the name.
     static void RegisterBuiltinTemplate(std::shared_ptr<engine::ObjectTemplate> objectTemplate);
     static void ClearBuiltinTemplates();
 };

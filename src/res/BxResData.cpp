@@ -1,0 +1,81 @@
+#include "res/BxResData.h"
+
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+#include "engine/Application.h"
+#include "engine/Asset.h"
+
+namespace bx {
+
+int32_t BxResData::BundleLoadCount = 0;
+std::unordered_map<std::string, std::vector<std::string>> BxResData::BundleRequestDict;
+std::unordered_map<std::string, AssetResInfo> BxResData::CachedAsset;
+std::unordered_map<std::string, engine::Ref<engine::GameObject>> BxResData::CachedTemplate;
+std::unordered_map<std::string, engine::Ref<engine::AssetBundle>> BxResData::CachedBundle;
+std::unordered_map<std::string, std::string> BxResData::AssetBundleNameDict;
+std::unordered_map<std::string, std::string> BxResData::SpriteBundleNameDict;
+std::unordered_map<std::string, std::vector<std::string>> BxResData::AssetDepsDict;
+std::unordered_map<std::string, std::vector<std::string>> BxResData::TemplateDepsDict;
+std::unordered_map<const engine::AssetType*, int32_t> BxResData::TypePackNumDict;
+std::string BxResData::_writePath;
+std::string BxResData::_readPath;
+
+std::string ResLower(std::string text) {
+    for (auto& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+const std::string& BxResData::GetWritePath() {
+    if (_writePath.empty()) _writePath = engine::Application::persistentDataPath() + "/AssetBundle/";
+    return _writePath;
+}
+
+const std::string& BxResData::GetReadPath() {
+    if (_readPath.empty()) _readPath = engine::Application::streamingAssetsPath() + "/AssetBundle/";
+    return _readPath;
+}
+
+std::string BxResData::GetWritePath(const std::string& bundleName) { return GetWritePath() + bundleName + ".abundle"; }
+std::string BxResData::GetReadPath(const std::string& bundleName) { return GetReadPath() + bundleName + ".abundle"; }
+
+void BxResData::ResetPaths() {
+    _writePath.clear();
+    _readPath.clear();
+}
+
+uint64_t BxResData::GetHeadOffset(const std::string& bundleName) {
+    return static_cast<uint64_t>(icu::UnicodeString::fromUTF8(bundleName).length());
+}
+
+int32_t BxResData::GetHashCode(const std::string& assetName) {
+    auto text = icu::UnicodeString::fromUTF8(assetName);
+    uint32_t h = 0;
+    for (int32_t i = 0; i < text.length(); ++i) h = h * 31u + static_cast<uint32_t>(text.charAt(i));
+    return static_cast<int32_t>(h);
+}
+
+const engine::AssetType* BxResData::Enum2Type(ResTypeEnum type) {
+    switch (type) {
+    case ResTypeEnum::Default: return &engine::ObjectType();
+    case ResTypeEnum::Shader: return &engine::Shader::StaticType();
+    case ResTypeEnum::Texture2D: return &engine::Texture2D::StaticType();
+    case ResTypeEnum::Rt: return &engine::RenderTexture::StaticType();
+    case ResTypeEnum::Audio: return &engine::AudioClip::StaticType();
+    case ResTypeEnum::Mesh: return &engine::Mesh::StaticType();
+    case ResTypeEnum::TextAsset: return &engine::TextAsset::StaticType();
+    case ResTypeEnum::SceneObject: return &engine::GameObjectType();
+    case ResTypeEnum::AnimationClip: return &engine::AnimationClip::StaticType();
+    case ResTypeEnum::AnimatorController: return &engine::RuntimeAnimatorController::StaticType();
+    case ResTypeEnum::Sprite: return &engine::Sprite::StaticType();
+    case ResTypeEnum::Material: return &engine::Material::StaticType();
+    case ResTypeEnum::Font: return &engine::Font::StaticType();
+    case ResTypeEnum::DataObject: return &engine::ScriptableObject::StaticType();
+    case ResTypeEnum::Flare: return &engine::Flare::StaticType();
+    }
+    return nullptr;
+}
+
+}  // namespace bx

@@ -36,6 +36,8 @@ namespace bx {
 namespace {
 std::atomic<int> g_sendTimeoutMs{10000};
 std::atomic<int> g_liveThreads{0};
+std::mutex g_resolverLock;
+BXSocket::Resolver g_resolver;
 
 constexpr const char* kNetworkLost = "网络链接已断开";
 constexpr const char* kServerClosed = "服务器连接已断开。";
@@ -109,6 +111,10 @@ std::string BXSocket::GetSocketErrorMsg(int) { return Lang::Get(kNetworkLost); }
 void BXSocket::SetSendTimeout(int milliseconds) { g_sendTimeoutMs = milliseconds < 1 ? 1 : milliseconds; }
 int BXSocket::SendTimeout() { return g_sendTimeoutMs; }
 int BXSocket::LiveThreadCount() { return g_liveThreads; }
+void BXSocket::SetResolver(Resolver resolver) {
+    std::lock_guard<std::mutex> lock(g_resolverLock);
+    g_resolver = std::move(resolver);
+}
 
 // ---- [SECTION] link ---------------------------------------------------------
 
@@ -151,19 +157,40 @@ void SocketThreads::ConnectThread(const std::shared_ptr<BXSocket>& self, const s
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* list = nullptr;
-    int rc;
-    do rc = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list);
-    while (rc == EAI_SYSTEM && errno == EINTR);
-    if (rc != 0) {
+    BXSocket::Resolver resolver;
+    {
+        std::lock_guard<std::mutex> lock(g_resolverLock);
+        resolver = g_resolver;
+    }
+    std::vector<std::string> names{host};
+    if (resolver) {
+        try {
+            names = resolver(host);
+        } catch (const std::exception&) {
+            names.clear();
+        }
+        hints.ai_flags = AI_NUMERICHOST;
+    }
+    // Every address of every name, in order; freed when the thread ends.
+    std::vector<std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)>> owners;
+    std::vector<addrinfo*> addresses;
+    int rc = EAI_NONAME;
+    for (const auto& name : names) {
+        addrinfo* one = nullptr;
+        do rc = ::getaddrinfo(name.c_str(), std::to_string(port).c_str(), &hints, &one);
+        while (rc == EAI_SYSTEM && errno == EINTR);
+        if (rc != 0) continue;
+        owners.emplace_back(one, &::freeaddrinfo);
+        for (addrinfo* ai = one; ai; ai = ai->ai_next) addresses.push_back(ai);
+    }
+    if (addresses.empty()) {
         SocketErrorText e = SocketError(0);
         e.detail = ::gai_strerror(rc);
         ConnectFailed(self, link, e);
         return;
     }
-    std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owner(list, &::freeaddrinfo);
     SocketErrorText last = SocketError(ECONNREFUSED);
-    for (addrinfo* ai = list; ai; ai = ai->ai_next) {
+    for (addrinfo* ai : addresses) {
         if (link->forceExit) return;
         engine::Debug::LogFormat("Try connect server, address = {0}:{1}", AddressText(ai->ai_addr), port);
         int fd = ::socket(ai->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
@@ -266,10 +293,10 @@ void SocketThreads::ReceiveThread(const std::shared_ptr<BXSocket>& self, const s
             if (!goOn) break;
         }
     } catch (const std::exception& e) {
+        link->connected = false;
         // ReadOnce reports what it knows; anything else ends receiving too.
         if (!link->forceExit) Report(*self, *link, Fixed(e.what()));
     }
-    link->connected = false;
     engine::Debug::Log("Recv thread exit");
     {
         std::lock_guard<std::mutex> lock(link->runLock);
@@ -316,6 +343,9 @@ bool SocketThreads::ReadOnce(BXSocket& self, SocketLink& link) {
         return false;
     }
     if (n < 0) {
+        // A socket error ends the connection state; an orderly close by the
+        // server leaves it to the next write (or the gameplay code) to find out.
+        link.connected = false;
         Report(self, link, SocketError(err));
         return false;
     }
@@ -506,6 +536,7 @@ bool BXSocket::WriteFrame(ByteArray& data, SocketErrorText& error) {
             return false;
         }
         error = SocketError(n < 0 ? errno : EPIPE);
+        link->connected = false;
         return false;
     }
     _idleTime = 0;

@@ -16,6 +16,7 @@
 // threads keep them alive while they run).
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -98,6 +99,10 @@ public:
     // failed (default 10000).
     static void SetSendTimeout(int milliseconds);
     static int SendTimeout();
+    // The name look-up: numeric address texts for a host, in the order to
+    // try. None (the default) uses the system resolver. Any thread.
+    using Resolver = std::function<std::vector<std::string>(const std::string& host)>;
+    static void SetResolver(Resolver resolver);
     // Network threads (of every socket) that have not yet ended.
     static int LiveThreadCount();
 

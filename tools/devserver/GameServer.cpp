@@ -162,7 +162,7 @@ void GameServer::ReadLoop(std::shared_ptr<Connection> c) {
 }
 
 void GameServer::OnEnvelope(Connection& c, const UserMessage::user_message& m) {
-    {
+    if (_recording) {
         std::lock_guard<std::mutex> lock(_lock);
         _received.push_back(m);
         _changed.notify_all();

@@ -46,6 +46,8 @@ public:
     void SetAnswerHeartBeat(bool on) { _answerHeartBeat = on; }
     // A silent peer reads nothing and answers nothing from now on.
     void SetSilent(bool on) { _silent = on; }
+    // Off: received envelopes are not kept (long runs, benchmarks).
+    void SetRecording(bool on) { _recording = on; }
 
     // Envelopes received (all connections, arrival order).
     std::vector<UserMessage::user_message> Received() const;
@@ -95,6 +97,7 @@ private:
     std::atomic<bool> _answerHeartBeat{true};
     std::atomic<bool> _silent{false};
     std::atomic<int> _window{1};
+    std::atomic<bool> _recording{true};
 };
 
 }  // namespace bxdev

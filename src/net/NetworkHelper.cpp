@@ -1,24 +1,15 @@
 #include "net/NetworkHelper.h"
 
-#include <mutex>
-
 #include "engine/Exceptions.h"
 #include "net/NetworkConfig.h"
 
 namespace bx {
 
-namespace {
-std::mutex& BuildLock() {
-    static std::mutex m;
-    return m;
-}
-}  // namespace
-
 ByteArray& NetworkHelper::CreateSendBuf(ByteArray& buf, const UserMessage::user_message& data) {
     // The envelope is serialized straight into the send buffer after the
     // header slot, so no frame needs memory of its own once the buffer has
-    // grown to the largest frame.
-    std::lock_guard<std::mutex> lock(BuildLock());
+    // grown to the largest frame, and no stream is shared between threads
+    // (the caller guards `buf`, a socket under its send lock).
     buf.Clear();
     size_t size = data.ByteSizeLong();
     if (size > static_cast<size_t>(NetworkConfig::MAX_MESSAGE_PACKAGE_SIZE))
@@ -34,7 +25,6 @@ ByteArray& NetworkHelper::CreateSendBuf(ByteArray& buf, const UserMessage::user_
 void NetworkHelper::ParseUserMessage(const ByteArray& buf, int len, UserMessage::user_message& out) {
     if (len < 0 || len > buf.GetAvailable())
         throw engine::ArgumentOutOfRangeException("ParseUserMessage: range past the received bytes");
-    out.Clear();
     if (!out.ParseFromArray(buf.GetBuf() + buf.GetPos(), len))
         throw engine::InvalidOperationException("Failed to parse user_message from " + std::to_string(len) + " bytes");
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The frame builder and envelope parser shared by every socket. A frame is a
-// 4-byte big-endian header (payload length in bits 0-26, the protocol-buffer
-// flag 0x08000000, the XOR flag 0x10000000) followed by one user_message.
-// Thread-safe.
+// The frame builder and envelope parser shared by every socket. A frame is
+// a 4-byte big-endian header (payload length in bits 0-26, the
+// protocol-buffer flag 0x08000000, the XOR flag 0x10000000) followed by one
+// user_message. They keep no state of their own, so any thread may call
+// them on buffers it guards.
 #include <string>
 
 #include "net/ByteArray.h"

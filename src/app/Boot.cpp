@@ -6,6 +6,8 @@
 #include "engine/Camera.h"
 #include "engine/LogConsole.h"
 #include "engine/SceneManager.h"
+#include "net/BaseRpc.h"
+#include "net/NetworkLoading.h"
 #include "platform/PlatformSdk.h"
 #include "res/BXResources.h"
 #include "res/BXVersionService.h"
@@ -22,6 +24,8 @@ void PrepareRun(const FirstSceneOptions& options) {
     VersionManager::ResetProcessState();
     BXResources::ClearBuiltinTemplates();
     BXResources::RegisterBuiltinTemplate(FpsCounter::CreateTemplate());
+    BXResources::RegisterBuiltinTemplate(NetworkLoading::CreateTemplate());
+    BXResources::RegisterBuiltinTemplate(BaseRpc::CreateTouchBlockLayerTemplate());
     engine::SceneManager::RegisterScene(options.sceneName, 0, [options] { BuildFirstScene(options); });
 }
 

@@ -1,10 +1,19 @@
 #include "net/BXSocketManager.h"
 
+#include <atomic>
+
+#include "engine/Exceptions.h"
+#include "engine/Log.h"
+#include "net/BXSocket.h"
+#include "net/HeartBeat.h"
+#include "net/MessageHandler.h"
+
 namespace bx {
 
 namespace {
 engine::Ref<BXSocketManager> g_instance;
-}
+std::atomic<std::thread::id> g_mainThread{};
+}  // namespace
 
 BXSocketManager& BXSocketManager::Instance() {
     auto* m = g_instance.Get();
@@ -14,12 +23,75 @@ BXSocketManager& BXSocketManager::Instance() {
 
 BXSocketManager* BXSocketManager::TryInstance() { return g_instance.Get(); }
 
-void BXSocketManager::Awake() { g_instance = engine::Ref<BXSocketManager>(this); }
+bool BXSocketManager::IsMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
+
+void BXSocketManager::Awake() {
+    g_instance = engine::Ref<BXSocketManager>(this);
+    g_mainThread = std::this_thread::get_id();
+    CreateIdleSockets();
+}
 
 void BXSocketManager::OnDestroy() {
+    for (auto& socket : _sockets)
+        if (socket && socket->HasLink()) socket->Close();
+    _sockets.clear();
+    _hasSockets = false;
+    MessageHandler::Clear();
     if (g_instance.Get() == this) g_instance.Reset();
 }
 
-void BXSocketManager::ClearAllSockets() {}
+std::shared_ptr<BXSocket> BXSocketManager::GetSocket(int index) const {
+    if (!_hasSockets) throw engine::NullReferenceException("Should create sockets first!");
+    if (index < 0 || index >= static_cast<int>(_sockets.size()))
+        throw engine::IndexOutOfRangeException("Index was outside the bounds of the array.");
+    return _sockets[static_cast<size_t>(index)];
+}
+
+void BXSocketManager::CreateIdleSockets() {
+    std::vector<std::shared_ptr<BXSocket>> fresh;
+    for (int i = 0; i < _socketNum; ++i)
+        fresh.push_back(std::make_shared<BXSocket>("socket_" + std::to_string(i), std::make_shared<HeartBeat>()));
+    _sockets.swap(fresh);
+    _hasSockets = true;
+}
+
+void BXSocketManager::ClearAllSockets() {
+    if (_updating) {
+        _clearPending = true;
+        return;
+    }
+    ClearNow();
+}
+
+void BXSocketManager::ClearNow() {
+    engine::Debug::Log("Clear all sockets");
+    // A socket that is still connecting is closed too, so its connect is
+    // cancelled and a late success cannot reach the dropped object's hooks.
+    for (auto& socket : _sockets)
+        if (socket && socket->HasLink()) socket->Close();
+    CreateIdleSockets();
+}
+
+void BXSocketManager::Update() {
+    _updating = true;
+    // A copy: the sockets stay alive through their own update.
+    auto sockets = _sockets;
+    for (auto& socket : sockets) {
+        try {
+            socket->Update();
+        } catch (...) {
+            engine::Debug::LogException(std::current_exception());
+        }
+    }
+    _updating = false;
+    if (_clearPending) {
+        _clearPending = false;
+        ClearNow();
+    }
+}
+
+void BXSocketManager::OnApplicationPause(bool pause) {
+    for (auto& socket : _sockets) socket->OnApplicationPause(pause);
+}
 
 }  // namespace bx

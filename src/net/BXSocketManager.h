@@ -1,21 +1,51 @@
 #pragma once
+// The component on "Managers" that owns the game-server sockets (one, named
+// "socket_0"), ticks them once per frame and replaces them all with
+// ClearAllSockets. Main thread.
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "engine/GameObject.h"
 
 namespace bx {
 
-// The component on "Managers" that owns the game-server sockets and ticks
-// them each frame.
+class BXSocket;
+
 class BXSocketManager : public engine::Component {
 public:
     // The live manager; throws a null-reference exception when there is none.
     static BXSocketManager& Instance();
     static BXSocketManager* TryInstance();
-    // Closes every socket and makes fresh idle ones.
+    // True on the thread that created the live manager (the main thread).
+    static bool IsMainThread();
+
+    // The socket at `index`; "Should create sockets first!" while there is
+    // no socket array, an out-of-range exception outside it.
+    std::shared_ptr<BXSocket> GetSocket(int index) const;
+    std::shared_ptr<BXSocket> DefaultSocket() const { return GetSocket(0); }
+    // Logs "Clear all sockets", closes every socket that is connected or
+    // connecting, and makes new idle sockets; old socket objects and their
+    // hooks are dropped. Called during the per-frame pass (a heartbeat
+    // time-out, a queued action), it runs once the pass is over.
     void ClearAllSockets();
+    void CreateIdleSockets();
+    int socketCount() const { return static_cast<int>(_sockets.size()); }
 
 protected:
     void Awake() override;
+    void Update() override;
+    void OnApplicationPause(bool pause) override;
     void OnDestroy() override;
+
+private:
+    void ClearNow();
+
+    int _socketNum = 1;
+    std::vector<std::shared_ptr<BXSocket>> _sockets;
+    bool _hasSockets = false;
+    bool _updating = false;
+    bool _clearPending = false;
 };
 
 }  // namespace bx

@@ -1,0 +1,21 @@
+#pragma once
+// A request message as BaseRpc::Send takes it: the type's namespace and
+// name (which pick the handler and function on the server) and its
+// serialized bytes. The script message adaptor implements it for messages
+// of the gameplay code; native messages implement it directly.
+#include <string>
+
+namespace bx {
+
+class IRpcMessage {
+public:
+    virtual ~IRpcMessage() = default;
+    // The namespace of the message type ("" for none).
+    virtual std::string TypeNamespace() const = 0;
+    // The type name, whose second "_"-separated piece is the function name.
+    virtual std::string TypeName() const = 0;
+    // Appends the serialized message to `out`; false (or a throw) fails the send.
+    virtual bool SerializeTo(std::string& out) const = 0;
+};
+
+}  // namespace bx

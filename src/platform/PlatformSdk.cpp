@@ -46,6 +46,12 @@ IPlatform& PlatformSdk::Switch(PlatformType type) {
     return *Slot();
 }
 
+IPlatform& PlatformSdk::Install(std::unique_ptr<IPlatform> platform) {
+    if (!platform) throw engine::ArgumentNullException("platform is null");
+    Slot() = std::move(platform);
+    return *Slot();
+}
+
 PlatformType PlatformSdk::platformType() { return g_type; }
 void PlatformSdk::SelectPlatformType(PlatformType type) { g_type = type; }
 

@@ -22,6 +22,8 @@ public:
     static PlatformType platformType();
     // The build's choice of kind; call before the first GetInstance.
     static void SelectPlatformType(PlatformType type);
+    // Stores an implementation made elsewhere (a port, a phone stand-in in tests).
+    static IPlatform& Install(std::unique_ptr<IPlatform> platform);
     // Drops the instance and the choice (a new run in the same process, tests).
     static void Reset();
 };

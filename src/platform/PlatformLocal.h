@@ -13,7 +13,7 @@ namespace bx {
 class LocalAccount;
 class SDKCallback;
 
-class PlatformLocal final : public IPlatform {
+class PlatformLocal : public IPlatform {
 public:
     static constexpr const char* DefaultValueString = "defaultstring";
     // The fixed answer of the fake pay.

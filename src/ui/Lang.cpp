@@ -29,7 +29,7 @@ namespace bx {
 namespace {
 
 // About 10 000 match steps per unit; outside text never holds the main thread longer.
-constexpr int32_t kRegexTimeLimit = 20;
+constexpr int32_t kRegexTimeLimit = 100;
 
 struct Match {
     std::string whole;

@@ -179,3 +179,54 @@ TEST_F(AlertTest, TemplateFailures) {
 }
 
 }  // namespace
+
+#include "ui/AlertOk.h"
+#include "ui/AlertYesNo.h"
+
+namespace {
+
+class SecondAlertSetTest : public bxtest::AppRunFixture {};
+
+TEST_F(SecondAlertSetTest, WakeWiresButtonsAndItsOwnOpenCallback) {
+    int openedOk = 0, openedYesNo = 0, clicks = 0;
+    bx::AlertOk::SetOpenCallback([&] { ++openedOk; });
+    bx::AlertYesNo::SetOpenCallback([&] { ++openedYesNo; });
+    auto* object = engine::GameObject::Create("ok");
+    object->SetActive(false);
+    auto* canvas = object->AddComponent<engine::ui::Canvas>();
+    auto* button = engine::GameObject::Create("b", object)->AddComponent<engine::ui::Button>();
+    auto* ok = object->AddComponent<bx::AlertOk>();
+    ok->_canvas = canvas;
+    ok->_btn = button;
+    object->SetActive(true);
+    EXPECT_EQ(canvas->sortingOrder, 500);
+    EXPECT_EQ(openedOk, 1);
+    EXPECT_EQ(openedYesNo, 0);
+    ok->SetCallback([&] { ++clicks; });
+    button->Click();
+    EXPECT_EQ(clicks, 1);
+    Frames(1);
+    EXPECT_TRUE(object->IsDestroyed());
+
+    auto* other = engine::GameObject::Create("yn");
+    other->SetActive(false);
+    auto* scroll = other->AddComponent<engine::ui::ScrollRect>();
+    auto* text = other->AddComponent<engine::ui::Text>();
+    auto* yesNo = other->AddComponent<bx::AlertError>();
+    yesNo->_scrollRect = scroll;
+    yesNo->AlertText = text;
+    other->SetActive(true);
+    EXPECT_EQ(openedYesNo, 1);
+    scroll->verticalNormalizedPosition = 0.2f;
+    yesNo->SetText("long");
+    EXPECT_EQ(text->text, "long");
+    EXPECT_EQ(scroll->verticalNormalizedPosition, 1);
+    std::vector<std::string> calls;
+    yesNo->SetNoCallback([&] { calls.push_back("no"); })->SetButtonClickCallback([&] { calls.push_back("click"); });
+    yesNo->No();
+    EXPECT_EQ(calls, (std::vector<std::string>{"no", "click"}));
+    bx::AlertOk::SetOpenCallback(nullptr);
+    bx::AlertYesNo::SetOpenCallback(nullptr);
+}
+
+}  // namespace

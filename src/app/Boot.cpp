@@ -4,14 +4,24 @@
 #include "app/FpsCounter.h"
 #include "app/Settings.h"
 #include "engine/Camera.h"
+#include "engine/CrashReporter.h"
+#include "engine/Localization.h"
 #include "engine/LogConsole.h"
 #include "engine/SceneManager.h"
-#include "net/BaseRpc.h"
+#include "net/BXServerConfig.h"
 #include "net/NetworkLoading.h"
+#include "platform/LocalAccount.h"
 #include "platform/PlatformSdk.h"
 #include "res/BXResources.h"
 #include "res/BXVersionService.h"
 #include "res/VersionManager.h"
+#include "ui/Alert.h"
+#include "ui/BXLangLocalConfig.h"
+#include "ui/BXLangService.h"
+#include "ui/Hint.h"
+#include "ui/Lang.h"
+#include "ui/LocalizationConfig.h"
+#include "ui/TouchBlockLayer.h"
 
 namespace bx {
 
@@ -24,8 +34,17 @@ void PrepareRun(const FirstSceneOptions& options) {
     VersionManager::ResetProcessState();
     BXResources::ClearBuiltinTemplates();
     BXResources::RegisterBuiltinTemplate(FpsCounter::CreateTemplate());
+    Lang::Reset();
+    BXLangLocalConfig::Reset();
+    BXServerConfig::Reset();
+    engine::CrashReporter::Reset();
+    // Built into the player until the bundles carry them.
+    Alert::RegisterBuiltinTemplates();
+    BXResources::RegisterBuiltinTemplate(Hint::CreateTemplate());
+    BXResources::RegisterBuiltinTemplate(TouchBlockLayer::CreateTemplate());
+    BXResources::RegisterBuiltinTemplate(LocalAccount::CreateTemplate());
+    engine::LanguageSource::RegisterAsset(LocalizationConfig::LangSourceFile(), BXLangService::BuiltinSource());
     BXResources::RegisterBuiltinTemplate(NetworkLoading::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(BaseRpc::CreateTouchBlockLayerTemplate());
     engine::SceneManager::RegisterScene(options.sceneName, 0, [options] { BuildFirstScene(options); });
 }
 

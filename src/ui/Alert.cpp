@@ -1,65 +1,114 @@
 #include "ui/Alert.h"
 
-#include <algorithm>
-
-#include "engine/Log.h"
+#include "engine/Template.h"
+#include "res/BXResources.h"
+#include "ui/UiPrivate.h"
 
 namespace bx {
 
 namespace {
-std::vector<engine::Ref<AlertBase>>& Opened() {
-    static std::vector<engine::Ref<AlertBase>> alerts;
-    return alerts;
+engine::Ref<engine::GameObject>& RootRef() {
+    static engine::Ref<engine::GameObject> root;
+    return root;
+}
+
+engine::GameObject* Clone(const char* name) {
+    auto objectTemplate = BXResources::LoadTemplate(name);
+    if (!objectTemplate) throw engine::InvalidOperationException(std::string("BXResources.Load failed: ") + name);
+    return objectTemplate->Instantiate();
+}
+
+void SetRootForParent(engine::GameObject* clone) {
+    auto& root = RootRef();
+    if (!root) {
+        auto* made = engine::GameObject::Create("AlertRoot");
+        engine::DontDestroyOnLoad(made);
+        root = made;
+    }
+    auto& t = root->transform();
+    if (t.childCount() > 0) {
+        auto* last = t.GetChild(t.childCount() - 1)->gameObject()->GetComponent<engine::ui::Canvas>();
+        auto* mine = clone->GetComponent<engine::ui::Canvas>();
+        if (last && mine) mine->sortingOrder = last->sortingOrder + 1;
+    }
+    clone->transform().SetParent(&t, false);
+    clone->transform().SetAsLastSibling();
 }
 
 template <class T>
-T* Make(const char* name, const std::string& text) {
-    auto* object = engine::GameObject::Create(name);
-    auto* alert = object->AddComponent<T>();
-    static_cast<AlertBase*>(alert)->_text = text;
-    Opened().emplace_back(alert);
-    engine::Debug::Log(std::string(name) + ": " + text);
+T* Make(const char* name, const std::string& msg, size_t maxLength, bool fontSize34) {
+    auto* clone = Clone(name);
+    auto* alert = clone->GetComponent<T>();
+    if (alert) {
+        alert->SetText(uidetail::CutUtf16(msg, maxLength));
+        if (fontSize34 && alert->AlertText()) alert->AlertText()->fontSize = 34;
+    }
+    SetRootForParent(clone);
     return alert;
 }
 }  // namespace
 
-AlertOkN* AlertOkN::SetButtonText(const std::string& text) {
-    _buttonText = text;
-    return this;
+AlertOkN* Alert::OkN(const std::string& msg) { return Make<AlertOkN>("AlertOkN", msg, MaxTextLength, false); }
+AlertOkN* Alert::OkN(const std::string& format, const std::vector<std::string>& args) {
+    return OkN(uidetail::FillPlaceholders(format, args));
+}
+AlertErrorN* Alert::ErrorN(const std::string& msg) {
+    return Make<AlertErrorN>("AlertErrorN", msg, MaxErrorTextLength, false);
+}
+AlertYesNoN* Alert::YesNoN(const std::string& msg) { return Make<AlertYesNoN>("AlertYesNoN", msg, MaxTextLength, true); }
+AlertYesNoN* Alert::YesNoN(const std::string& format, const std::vector<std::string>& args) {
+    return YesNoN(uidetail::FillPlaceholders(format, args));
 }
 
-AlertOkN* AlertOkN::SetCallback(engine::Action callback) {
-    _callback = std::move(callback);
-    return this;
+AlertLoading* Alert::Loading(const std::string& msg) {
+    auto* clone = Clone("AlertLoading");
+    SetRootForParent(clone);
+    auto* alert = clone->GetComponent<AlertLoading>();
+    if (alert) alert->SetText(msg);
+    return alert;
 }
-
-void AlertOkN::Press() {
-    auto callback = _callback;
-    engine::Object::Destroy(gameObject());
-    if (callback) callback();
-}
-
-AlertLoading* AlertLoading::SetBackgroundEnable(bool enable) {
-    _background = enable;
-    return this;
-}
-
-AlertOkN* Alert::OkN(const std::string& text) { return Make<AlertOkN>("AlertOkN", text); }
-AlertLoading* Alert::Loading(const std::string& text) { return Make<AlertLoading>("AlertLoading", text); }
 
 void Alert::Destroy() {
-    auto alerts = std::move(Opened());
-    Opened().clear();
-    for (auto& a : alerts)
-        if (auto* alert = a.Get()) engine::Object::DestroyImmediate(alert->gameObject());
+    auto& root = RootRef();
+    if (auto* r = root.Get()) engine::Object::DestroyImmediate(r);
+    root.Reset();
 }
 
-std::vector<AlertBase*> Alert::Open() {
-    auto& alerts = Opened();
-    alerts.erase(std::remove_if(alerts.begin(), alerts.end(), [](auto& a) { return !a; }), alerts.end());
-    std::vector<AlertBase*> out;
-    for (auto& a : alerts) out.push_back(a.Get());
-    return out;
+void Alert::DestroyAllAlerts() {
+    auto* root = RootRef().Get();
+    if (!root) return;
+    auto children = root->children();
+    for (auto& child : children) engine::Object::Destroy(child.get());
+}
+
+bool Alert::DestoryTopAlert() {
+    auto* root = RootRef().Get();
+    if (!root || root->transform().childCount() == 0) return false;
+    auto* top = root->transform().GetChild(root->transform().childCount() - 1)->gameObject();
+    auto* alert = top->GetComponent<AlertBase>();
+    if (!alert) return false;
+    if (auto* ok = dynamic_cast<AlertOkN*>(alert)) {
+        ok->OnClick();
+        return true;
+    }
+    if (auto* error = dynamic_cast<AlertErrorN*>(alert)) {
+        error->Yes();
+        return true;
+    }
+    if (auto* yesNo = dynamic_cast<AlertYesNoN*>(alert)) {
+        yesNo->No();
+        return true;
+    }
+    return false;
+}
+
+engine::GameObject* Alert::Root() { return RootRef().Get(); }
+
+void Alert::RegisterBuiltinTemplates() {
+    BXResources::RegisterBuiltinTemplate(AlertOkN::CreateTemplate());
+    BXResources::RegisterBuiltinTemplate(AlertErrorN::CreateTemplate());
+    BXResources::RegisterBuiltinTemplate(AlertYesNoN::CreateTemplate());
+    BXResources::RegisterBuiltinTemplate(AlertLoading::CreateTemplate());
 }
 
 }  // namespace bx

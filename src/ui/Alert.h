@@ -1,52 +1,49 @@
 #pragma once
-// Alerts stacked above the UI. Each alert lives on its own scene object;
-// Alert::Destroy removes every alert that is open.
+// Alerts stacked above the UI. Each alert is a clone of its template
+// ("AlertOkN", "AlertErrorN", "AlertYesNoN", "AlertLoading") made a child of
+// the scene object "AlertRoot" (made by the first alert, survives scene
+// loads); every alert after the first takes the canvas order of the last
+// child that still exists plus 1. Texts come in translated. Main thread only.
 #include <string>
+#include <vector>
 
-#include "engine/Delegate.h"
-#include "engine/GameObject.h"
+#include "ui/AlertErrorN.h"
+#include "ui/AlertLoading.h"
+#include "ui/AlertOkN.h"
+#include "ui/AlertYesNoN.h"
+#include "ui/ZOrder.h"
 
 namespace bx {
 
-class AlertBase : public engine::Component {
+class Alert {
 public:
-    const std::string& Text() const { return _text; }
+    static constexpr size_t MaxTextLength = 1000;       // UTF-16 units
+    static constexpr size_t MaxErrorTextLength = 10000;
 
-    // Set by the Alert factory when the alert is made.
-    std::string _text;
-};
+    // Each throws InvalidOperationException when its template cannot be
+    // loaded (nothing is stacked), and gives null when the template lacks
+    // its component (the clone is stacked all the same).
+    static AlertOkN* OkN(const std::string& msg);
+    // The format filled with the arguments by position; a placeholder without its argument stays.
+    static AlertOkN* OkN(const std::string& format, const std::vector<std::string>& args);
+    static AlertErrorN* ErrorN(const std::string& msg);
+    static AlertYesNoN* YesNoN(const std::string& msg);
+    static AlertYesNoN* YesNoN(const std::string& format, const std::vector<std::string>& args);
+    static AlertLoading* Loading(const std::string& msg);
 
-// A message with one button.
-class AlertOkN : public AlertBase {
-public:
-    AlertOkN* SetButtonText(const std::string& text);
-    AlertOkN* SetCallback(engine::Action callback);
-    const std::string& ButtonText() const { return _buttonText; }
-    // The player presses the button: the alert closes, then the callback runs.
-    void Press();
-
-private:
-    std::string _buttonText;
-    engine::Action _callback;
-};
-
-// A loading message, optionally over a dimmed background.
-class AlertLoading : public AlertBase {
-public:
-    AlertLoading* SetBackgroundEnable(bool enable);
-    bool BackgroundEnabled() const { return _background; }
-
-private:
-    bool _background = false;
-};
-
-struct Alert {
-    static AlertOkN* OkN(const std::string& text);
-    static AlertLoading* Loading(const std::string& text);
-    // Destroys every open alert.
+    // Destroys "AlertRoot" with every alert on it and forgets it.
     static void Destroy();
-    // The open alerts, oldest first (the last is on top).
-    static std::vector<AlertBase*> Open();
+    // Destroys every alert under the root (end of frame); the root stays.
+    static void DestroyAllAlerts();
+    // Dismisses the last alert as its own button would; false when there is
+    // none or it is not a dismissable alert (a loading alert).
+    static bool DestoryTopAlert();
+
+    // The root while it exists, else null.
+    static engine::GameObject* Root();
+
+    // The built-in templates of the four alerts.
+    static void RegisterBuiltinTemplates();
 };
 
 }  // namespace bx

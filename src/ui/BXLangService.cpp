@@ -1,10 +1,52 @@
 #include "ui/BXLangService.h"
 
+#include "engine/Format.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "platform/PlatformSdk.h"
+#include "ui/BXLangLocalConfig.h"
+#include "ui/Lang.h"
+#include "ui/LocalizationConfig.h"
+
 namespace bx {
 
-void BXLangService::OnApplicationAwake(BXApplication& context) {}
-void BXLangService::OnApplicationStart(BXApplication& context) {}
-void BXLangService::Update() {}
-void BXLangService::Terminate() {}
+std::shared_ptr<engine::LanguageSource> BXLangService::BuiltinSource() {
+    auto source = std::make_shared<engine::LanguageSource>();
+    source->AddLanguage({"zh", "简体中文", false});
+    source->AddLanguage({"en", "English", false});
+    source->SetTerm("退出游戏", "en", "Quit game");
+    source->SetTerm("下  载", "en", "Download");
+    source->SetTerm("确定", "en", "OK");
+    source->SetTerm("取消", "en", "Cancel");
+    return source;
+}
+
+void BXLangService::OnApplicationAwake(BXApplication&) {
+    Lang::set_Enabled(false);
+    Lang::Clear();
+    auto& platform = PlatformSdk::GetInstance();
+    P_LangConfig config = platform.GetLangConfig();
+    std::string code = config.DefaultLang;
+    engine::Debug::LogFormat("PlatformLangConfig, langCode = {0}, langMode = {1}", code, config.LangMode);
+    std::string saved = Lang::SavedLangCode();
+    engine::Debug::Log("Lang.SavedLangCode = " + saved);
+    if (saved.empty()) Lang::set_SavedLangCode(code);
+    else code = saved;
+    auto source = engine::LanguageSource::LoadAsset(LocalizationConfig::LangSourceFile());
+    if (!source) engine::Debug::LogError(std::string("BXResources.Load failed: ") + LocalizationConfig::LangSourceFile());
+    Lang::Init(code, {source});
+    bool enabled;
+    if (PlatformSdk::platformType() != PlatformType::Local)
+        enabled = platform.IsOversea() || Lang::HandleLangCode(Lang::CurrentLangCode()) != "zh";
+    else
+        enabled = BXLangLocalConfig::LangEnabled();
+    Lang::set_Enabled(enabled);
+    engine::Debug::Log(std::string("Lang.Enabled = ") + (enabled ? "True" : "False"));
+}
+
+void BXLangService::Terminate() {
+    Lang::set_Enabled(false);
+    Lang::Clear();
+}
 
 }  // namespace bx

@@ -1,0 +1,119 @@
+#include "ui/Hint.h"
+
+#include "app/BXApplication.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+
+namespace bx {
+
+engine::Color Hint::DefaultColor() { return {0x40 / 255.0f, 0x40 / 255.0f, 0x40 / 255.0f, 1}; }
+
+std::shared_ptr<engine::ObjectTemplate> Hint::CreateTemplate() {
+    return std::make_shared<engine::ObjectTemplate>(TemplateName, [](engine::GameObject* parent) {
+        using namespace engine;
+        auto* object = GameObject::Create(TemplateName, parent);
+        object->SetActive(false);
+        auto* root = GameObject::Create("Root", object);
+        auto* back = GameObject::Create("Back", root)->AddComponent<ui::Image>();
+        auto* text = GameObject::Create("Text", root)->AddComponent<ui::Text>();
+        text->sizeDelta = {600, 40};
+        auto* hint = object->AddComponent<Hint>();
+        hint->Text = text;
+        hint->_back = back;
+        object->SetActive(true);
+        return object;
+    });
+}
+
+engine::Transform* Hint::Root() const { return _root ? &_root->transform() : nullptr; }
+void Hint::set_Root(engine::Transform* root) { _root = root ? root->gameObject() : nullptr; }
+
+void Hint::Awake() {
+    if (transform().childCount() > 0) _root = transform().GetChild(0)->gameObject();
+    if (!_root) throw engine::NullReferenceException("Hint: the hint object has no child to move");
+    _initPosition = _root->transform().position();
+    Reset();
+}
+
+void Hint::Reset() {
+    if (Text) {
+        Text->text = "Error: defaultMsg";
+        Text->color = DefaultColor();
+        Text->fontSize = DefaultFontSize;
+    }
+    if (_back) _back->color = engine::Color::white();
+    if (_root) _root->transform().set_position(_initPosition);
+    Time = DefaultTime;
+    float height = 1;
+    if (auto* app = BXApplication::TryInstance())
+        if (auto* camera = app->uiAdapterCamera()) height = camera->rect.height;
+    Distance = height * DefaultDistance;
+}
+
+void Hint::Show(float delay) {
+    _toShow = true;
+    _delay = delay;
+    if (delay > 0 && _root) _root->transform().set_position(_initPosition * -1.0f);
+}
+
+void Hint::LateUpdate() {
+    if (!_toShow) return;
+    if (_delay > 0) {
+        _delay -= engine::Time::deltaTime();
+        return;
+    }
+    _toShow = false;
+    RunShow();
+}
+
+engine::Routine Hint::FitBack() {
+    co_yield engine::NextFrame();
+    if (_back && Text) _back->transform().set_localScale({1, (Text->rectHeight() + 12) / 42, 1});
+}
+
+void Hint::RunShow() {
+    if (!_root) throw engine::NullReferenceException("Hint: Root is gone");
+    auto& root = _root->transform();
+    root.set_position(_initPosition);
+    if (auto cb = _onShow) cb();
+    StartCoroutine(FitBack());
+    root.set_localScale({1.5f, 0, 1});
+    engine::Tween::ScaleBy(root, {-0.5f, 1, 0}, _waitTime * 0.3f);
+    auto rise = engine::Tween::LocalMoveYBy(root, Distance, Time);
+    engine::Ref<Hint> self(this);
+    const float time = Time;
+    rise->OnStart([self, time] {
+        auto* h = self.Get();
+        if (!h) return;
+        if (h->_back) engine::Tween::Fade(*h->_back.Get(), 0, time)->SetEase(engine::Ease::InCubic);
+        if (h->Text) engine::Tween::Fade(*h->Text.Get(), 0, time)->SetEase(engine::Ease::InCubic);
+    });
+    rise->OnComplete([self] {
+        auto* h = self.Get();
+        if (h && h->_onDestroy) h->_onDestroy(h);
+    });
+    engine::Tween::NewSequence()->AppendInterval(_waitTime)->Append(rise);
+}
+
+Hint* Hint::SetPosition(engine::Vector3 pos) {
+    if (_root) _root->transform().set_position(pos);
+    return this;
+}
+Hint* Hint::SetColor(engine::Color color) {
+    if (Text) Text->color = color;
+    return this;
+}
+Hint* Hint::SetFontSize(int fontSize) {
+    if (Text) Text->fontSize = fontSize;
+    return this;
+}
+Hint* Hint::SetDistance(float dis) {
+    Distance = dis;
+    return this;
+}
+Hint* Hint::SetTime(float time) {
+    Time = time;
+    return this;
+}
+
+}  // namespace bx

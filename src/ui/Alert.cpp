@@ -44,6 +44,10 @@ AlertLoading* AlertLoading::SetBackgroundEnable(bool enable) {
     return this;
 }
 
+void AlertLoading::Close() {
+    if (!IsDestroyed()) engine::Object::DestroyImmediate(gameObject());
+}
+
 AlertOkN* Alert::OkN(const std::string& text) { return Make<AlertOkN>("AlertOkN", text); }
 AlertLoading* Alert::Loading(const std::string& text) { return Make<AlertLoading>("AlertLoading", text); }
 

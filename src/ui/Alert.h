@@ -35,6 +35,8 @@ class AlertLoading : public AlertBase {
 public:
     AlertLoading* SetBackgroundEnable(bool enable);
     bool BackgroundEnabled() const { return _background; }
+    // Destroys the loading alert's object at once when it still exists.
+    void Close();
 
 private:
     bool _background = false;

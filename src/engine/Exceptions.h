@@ -36,6 +36,7 @@ BX_ENGINE_EXCEPTION(IndexOutOfRangeException);
 BX_ENGINE_EXCEPTION(FormatException);
 BX_ENGINE_EXCEPTION(IOException);
 BX_ENGINE_EXCEPTION(NotSupportedException);
+BX_ENGINE_EXCEPTION(NotImplementedException);
 
 #undef BX_ENGINE_EXCEPTION
 

@@ -1,0 +1,126 @@
+#pragma once
+// Web requests: GET and multipart form POST over HTTP and HTTPS.
+//
+// Call flow of one request (main thread only):
+//   Get/Post  -> Send() hands the transfer to the engine's web-request
+//   system -> the system, a frame system of the running engine, polls every
+//   transfer once per frame without blocking -> the transfer ends: status,
+//   body and error are set and isDone() turns true -> a waiting routine
+//   (WaitDone) resumes on a later frame.
+// A request that is destroyed or aborted before it ends is taken out of the
+// system; when the engine goes away every running request ends with the
+// error "request aborted".
+//
+// TLS certificates and host names are always verified. Only http and https
+// addresses are taken, redirects included.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Routine.h"
+
+namespace engine {
+
+struct WebRequestOptions {
+    long connectTimeoutMs = 10000;  // reaching the server; 0: the library's default
+    long timeoutMs = 60000;         // the whole transfer; 0: no limit
+    size_t maxResponseBytes = size_t(256) << 20;  // a longer body ends the request with an error
+    long maxRedirects = 8;
+};
+
+// The parts of a multipart form, in the order added.
+class WebForm {
+public:
+    struct Part {
+        std::string name;
+        std::string content;
+        bool isFile = false;
+        std::string fileName;
+        std::string mimeType;
+    };
+    // A text field.
+    void AddField(std::string name, std::string value);
+    // A binary file part with its file name and content type.
+    void AddBinaryData(std::string fieldName, const std::vector<uint8_t>& data, std::string fileName,
+                       std::string mimeType = "application/octet-stream");
+    const std::vector<Part>& parts() const { return _parts; }
+
+private:
+    std::vector<Part> _parts;
+};
+
+// Counters of one transfer.
+struct WebRequestStats {
+    uint64_t bytesReceived = 0;
+    uint64_t bytesSent = 0;
+    double totalSeconds = 0;
+};
+
+class WebRequest : public std::enable_shared_from_this<WebRequest> {
+public:
+    static std::shared_ptr<WebRequest> Get(std::string url, WebRequestOptions options = {});
+    static std::shared_ptr<WebRequest> Post(std::string url, WebForm form, WebRequestOptions options = {});
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    // Starts the transfer on the running engine. Throws an invalid-operation
+    // exception when no engine runs or the request was already sent.
+    void Send();
+    // Ends a running transfer with the error "request aborted"; nothing once done.
+    void Abort();
+    // A wait for a routine: until the request is done.
+    Wait WaitDone();
+
+    const std::string& url() const { return _url; }
+    bool isDone() const { return _done; }
+    // The HTTP status of the last response; 0 when none came.
+    long responseCode() const { return _responseCode; }
+    // The body as received (bytes; a text is its UTF-8 form).
+    const std::string& body() const { return _body; }
+    // The system's text of a failed transfer; empty when it ended without
+    // one (any status counts as an answer).
+    const std::string& error() const { return _error; }
+    // The lower cause: the library's last result code (0 on success) and its
+    // own description of the failure.
+    int curlCode() const { return _curlCode; }
+    const std::string& errorDetail() const { return _errorDetail; }
+    const WebRequestStats& stats() const { return _stats; }
+
+    // A blocking transfer for the few callers that cannot wait across frames.
+    // timeoutSeconds bounds the whole transfer (and its connect).
+    struct FetchResult {
+        long responseCode = 0;
+        std::string body;
+        std::string error;  // empty on a finished transfer
+        int curlCode = 0;
+    };
+    static FetchResult Fetch(const std::string& url, double timeoutSeconds);
+
+    // The system's text for a library result code ("" for success).
+    static std::string ErrorText(int curlCode);
+
+    struct Transfer;  // the library state of a running transfer
+
+private:
+    friend struct WebRequestSystem;
+    WebRequest(std::string url, WebRequestOptions options);
+    void Finish(int curlCode);
+
+    std::string _url;
+    WebRequestOptions _options;
+    bool _isPost = false;
+    WebForm _form;
+    bool _sent = false;
+    bool _done = false;
+    long _responseCode = 0;
+    std::string _body;
+    std::string _error;
+    int _curlCode = 0;
+    std::string _errorDetail;
+    WebRequestStats _stats;
+    std::unique_ptr<Transfer> _transfer;
+};
+
+}  // namespace engine

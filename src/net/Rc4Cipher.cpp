@@ -1,0 +1,39 @@
+#include "net/Rc4Cipher.h"
+
+#include <algorithm>
+
+#include "engine/Exceptions.h"
+
+namespace bx {
+
+Rc4Cipher::Rc4Cipher(const Bytes& key) {
+    // The key schedule takes key[i mod length] for i < 256, so bytes past 256
+    // never take part; a zero length would have nothing to take.
+    if (key.empty()) throw engine::ArgumentException("RC4 key must not be empty");
+    _keySize = static_cast<int32_t>(key.size());
+    _key = key;
+    arcfour_set_key(&_state, std::min<size_t>(key.size(), ARCFOUR_MAX_KEY_SIZE), key.data());
+}
+
+void Rc4Cipher::Encrypt(const Bytes& plainText, int ptOffset, Bytes& cipherText, int ctOffset, int len) {
+    Apply(plainText, ptOffset, cipherText, ctOffset, len, [this](const uint8_t* in, uint8_t* out, size_t n) {
+        _state.i = 0;
+        _state.j = 0;
+        arcfour_crypt(&_state, n, out, in);
+    });
+}
+
+void Rc4Cipher::Encrypt(const Bytes& plainText, Bytes& cipherText) {
+    Encrypt(plainText, 0, cipherText, 0, static_cast<int>(plainText.size()));
+}
+
+void Rc4Cipher::Decrypt(const Bytes& cipherText, int ctOffset, Bytes& plainText, int ptOffset, int len) {
+    Encrypt(cipherText, ctOffset, plainText, ptOffset, len);
+}
+
+void Rc4Cipher::Decrypt(const Bytes& cipherText, Bytes& plainText) { Encrypt(cipherText, plainText); }
+
+Bytes Rc4Cipher::CreateRandomKey(const std::vector<Bytes>&) { NotImplemented(); }
+Bytes Rc4Cipher::CreateRandomNonce(const std::vector<Bytes>&) { NotImplemented(); }
+
+}  // namespace bx

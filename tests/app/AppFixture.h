@@ -1,6 +1,7 @@
 #pragma once
 // An application run per test: the first scene of the player on a fresh
 // engine with the manual clock.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,16 @@
 #include "app/Boot.h"
 #include "engine/SceneManager.h"
 #include "support/TestEngine.h"
+#include "support/Alerts.h"
 
 namespace bxtest {
 
 class AppFixture : public EngineFixture {
 protected:
-    void Boot(bx::FirstSceneOptions options = {}) {
+    // `beforeScene` runs after the run is prepared, before the scene loads.
+    void Boot(bx::FirstSceneOptions options = {}, const std::function<void()>& beforeScene = {}) {
         bx::PrepareRun(options);
+        if (beforeScene) beforeScene();
         engine::SceneManager::LoadSceneImmediate(options.sceneName);
     }
     bx::BXApplication& App() { return bx::BXApplication::Instance(); }

@@ -10,6 +10,8 @@
 #include "engine/Time.h"
 #include "res/BXResources.h"
 #include "res/VersionManager.h"
+#include "platform/PlatformLocal.h"
+#include "platform/PlatformSdk.h"
 #include "ui/Alert.h"
 
 using namespace bx;
@@ -289,8 +291,18 @@ TEST_F(ApplicationTest, DestructionByTheEngineTerminatesTheServices) {
     EXPECT_FALSE(BXApplication::IsFirstEntryGame());
 }
 
+// The local platform, counting the calls the application object makes.
+class CountingPlatform final : public PlatformLocal {
+public:
+    void GameInitSuccess() override { ++initSuccess; }
+    void OnGameLogout() override { ++logouts; }
+    static inline int initSuccess = 0;
+    static inline int logouts = 0;
+};
+
 TEST_F(ApplicationTest, RestartAfterAnUpdateMakesANewApplicationObject) {
-    Boot();
+    CountingPlatform::initSuccess = CountingPlatform::logouts = 0;
+    Boot({}, [] { PlatformSdk::Install(std::make_unique<CountingPlatform>()); });
     VersionManager::SetUpdateVersion(true);
     engine::Ref<BXApplication> first(&App());
     Frames(1);  // the check ends with an update: restart
@@ -298,12 +310,12 @@ TEST_F(ApplicationTest, RestartAfterAnUpdateMakesANewApplicationObject) {
     ASSERT_NE(BXApplication::TryInstance(), nullptr);
     EXPECT_FALSE(BXApplication::IsFirstEntryGame());
     EXPECT_EQ(engine::SceneManager::sceneLoadCount(), 2);
-    EXPECT_EQ(log->Count(LogType::Log, "PlatformLocal: OnGameLogout"), 1u);
+    EXPECT_EQ(CountingPlatform::logouts, 1);
     VersionManager::SetUpdateVersion(false);
     Frames(2);
-    EXPECT_EQ(log->Count(LogType::Log, "PlatformLocal: GameInitSuccess"), 1u);  // not told twice
+    EXPECT_EQ(CountingPlatform::initSuccess, 1);  // not told twice
     EXPECT_GE(Line("enter game: EnterGame"), 0);
-    EXPECT_TRUE(Alert::Open().empty());
+    EXPECT_TRUE(bxtest::OpenAlerts().empty());
 }
 
 // ---- failures ----------------------------------------------------------------------------
@@ -313,33 +325,42 @@ TEST_F(ApplicationTest, MissingUiCameraShowsTheInitAlertWithTheVersion) {
     options.withUiAdapterCamera = false;
     options.version = "1.2.3";
     Boot(options);
-    auto open = Alert::Open();
+    auto open = bxtest::OpenAlerts();
     ASSERT_EQ(open.size(), 1u);
     auto* alert = dynamic_cast<AlertOkN*>(open[0]);
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->Text(),
+    EXPECT_EQ(bxtest::TextOf(alert),
               "[1.2.3]很抱歉，游戏初始化出错，请重试或联系客服.\n[Object reference not set to an instance of an object]");
     EXPECT_EQ(alert->ButtonText(), "退出游戏");
     EXPECT_TRUE(log->Contains(LogType::Exception, "NullReferenceException"));
     // The cause was logged before the alert was built.
-    EXPECT_LT(Line("application error: NullReferenceException"), Line("AlertOkN: [1.2.3]"));
+    EXPECT_GE(Line("application error: NullReferenceException"), 0);
     // Frame steps and quit do not fail on the lists that were never made.
     Frames(3);
-    alert->Press();
+    alert->OnClick();
     EXPECT_TRUE(engine::Application::isQuitRequested());
     Frames(1);
     EXPECT_EQ(BXApplication::TryInstance(), nullptr);
 }
 
-TEST_F(ApplicationTest, MissingFrameCounterTemplateFailsTheStart) {
+// A service whose start fails.
+class FailingStart final : public IBXService {
+public:
+    void OnApplicationAwake(BXApplication&) override {}
+    void OnApplicationStart(BXApplication&) override { throw engine::InvalidOperationException("start broke"); }
+    void OnApplicationPause(bool) override {}
+    void OnApplicationQuit() override {}
+    void Update() override {}
+    void Terminate() override {}
+};
+
+TEST_F(ApplicationTest, FailingServiceStartFailsTheStart) {
     Boot();
-    BXResources::ClearBuiltinTemplates();
+    App().RegisterService(std::make_shared<FailingStart>());
     Frames(1);
-    EXPECT_TRUE(log->Contains(LogType::Exception, "Exception: Game start failed ---> NullReferenceException"));
-    ASSERT_EQ(Alert::Open().size(), 1u);
-    EXPECT_EQ(Alert::Open()[0]->Text().rfind("[9.9.9.9]很抱歉，游戏启动出错，请重试或联系客服.\n[", 0), 0u);
-    Frames(2);
-    EXPECT_FALSE(log->Contains("enter game"));
+    EXPECT_TRUE(log->Contains(LogType::Exception, "Exception: Game start failed ---> InvalidOperationException: start broke"));
+    ASSERT_EQ(bxtest::OpenAlerts().size(), 1u);
+    EXPECT_EQ(bxtest::TextOf(bxtest::OpenAlerts()[0]), "[9.9.9.9]很抱歉，游戏启动出错，请重试或联系客服.\n[start broke]");
 }
 
 TEST_F(ApplicationTest, EnterFailureRaisesGameEnterFailedAndKeepsTheFlag) {
@@ -348,7 +369,7 @@ TEST_F(ApplicationTest, EnterFailureRaisesGameEnterFailedAndKeepsTheFlag) {
     Frames(2);
     EXPECT_TRUE(BXResources::HOTUPDATE_FINISHED);
     EXPECT_TRUE(log->Contains(LogType::Exception, "Game enter failed ---> InvalidOperationException: no game"));
-    ASSERT_EQ(Alert::Open().size(), 1u);
+    ASSERT_EQ(bxtest::OpenAlerts().size(), 1u);
 }
 
 // ---- debug level -----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "engine/Time.h"
 
 #include "NetFixture.h"
+#include "support/Alerts.h"
 #include "net/HeartBeat.h"
 #include "ui/Alert.h"
 
@@ -124,11 +125,11 @@ TEST_F(HeartBeatTest, MissingHooksAndUndefinedOpcodes) {
         bytes.insert(bytes.end(), f.begin(), f.end());
     }
     server.SendRaw(bytes);
-    ASSERT_TRUE(FramesUntil([&] { return bx::Alert::Open().size() == 3; }));
+    ASSERT_TRUE(FramesUntil([&] { return bxtest::OpenAlerts().size() == 3; }));
     Settle(20);
     EXPECT_TRUE(log->Contains("There is not a handler to handle socket OnGameMessage!"));
     std::vector<std::string> texts;
-    for (auto* a : bx::Alert::Open()) texts.push_back(a->Text());
+    for (auto* a : bxtest::OpenAlerts()) texts.push_back(bxtest::TextOf(a));
     EXPECT_EQ(texts, (std::vector<std::string>{"undefined opcode: ReqNoCallback", "undefined opcode: None",
                                                "undefined opcode: 9"}));
     bx::Alert::Destroy();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/Boot.h"
 #include "devserver/GameServer.h"
 #include "engine/GameObject.h"
 #include "net/BaseRpc.h"
@@ -21,6 +22,7 @@ class NetFixture : public bxtest::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        bx::PrepareRun({});  // templates and process state of a run; no scene
         port = server.Start(0);
         managers = engine::GameObject::Create("Managers");
         manager = managers->AddComponent<bx::BXSocketManager>();

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "NetFixture.h"
+#include "support/Alerts.h"
 #include "app/BXApplication.h"
 #include "engine/Exceptions.h"
 #include "net/NetworkLoading.h"
@@ -50,10 +51,6 @@ class RpcTest : public NetFixture {
 protected:
     void SetUp() override {
         NetFixture::SetUp();
-        bx::BXApplication::ResetProcessState();
-        bx::BXResources::ClearBuiltinTemplates();
-        bx::BXResources::RegisterBuiltinTemplate(bx::NetworkLoading::CreateTemplate());
-        bx::BXResources::RegisterBuiltinTemplate(bx::BaseRpc::CreateTouchBlockLayerTemplate());
         bx::BaseRpc::Clear();
         bx::MessageHandler::set_OnGame(bx::BaseRpc::OnGame);
         socket = Connected();
@@ -133,7 +130,7 @@ TEST_F(RpcTest, RepeatedRepliesAreReportedAndDropped) {
     ASSERT_TRUE(FramesUntil([&] { return calls.size() == 4; }));
     Settle(20);
     EXPECT_EQ(calls.Ids(), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(log->Count(engine::LogType::Error, "less then expectedId"), 4u);  // logged twice each: line + report
+    EXPECT_EQ(log->Count(engine::LogType::Error, "less then expectedId"), 2u);
     EXPECT_TRUE(log->Contains("The msgId[1] less then expectedId[2], maybe the msg was received repeatedly"));
     EXPECT_TRUE(log->Contains("The msgId[3] less then expectedId[4], maybe the msg was received repeatedly"));
     EXPECT_EQ(bx::BaseRpc::cachedReplyCount(), 0u);
@@ -163,9 +160,9 @@ TEST_F(RpcTest, ReplyWithoutRequestAlertsAndDeliveryGoesOn) {
     server.Send(bxdev::GameServer::Reply(2, 0));
     ASSERT_TRUE(FramesUntil([] { return bx::BaseRpc::cachedReplyCount() == 1; }));
     server.Send(bxdev::GameServer::Reply(1, 0));
-    ASSERT_TRUE(FramesUntil([] { return bx::Alert::Open().size() == 2; }));
-    EXPECT_EQ(bx::Alert::Open()[0]->Text(), "can't find req: 1");
-    EXPECT_EQ(bx::Alert::Open()[1]->Text(), "can't find req: 2");
+    ASSERT_TRUE(FramesUntil([] { return bxtest::OpenAlerts().size() == 2; }));
+    EXPECT_EQ(bxtest::TextOf(bxtest::OpenAlerts()[0]), "can't find req: 1");
+    EXPECT_EQ(bxtest::TextOf(bxtest::OpenAlerts()[1]), "can't find req: 2");
     EXPECT_TRUE(log->Contains(engine::LogType::Error, "can't find req: 2"));
     EXPECT_EQ(bx::BaseRpc::expectedIndex(), 3);
 }

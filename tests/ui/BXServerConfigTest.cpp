@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "engine/Url.h"
 #include "net/BXServerConfig.h"
+#include "res/VersionManager.h"
 #include "platform/PlatformLocal.h"
 #include "platform/PlatformSdk.h"
 #include "ui/AppRunFixture.h"
@@ -86,7 +87,8 @@ TEST_F(ServerConfigTest, InvalidStoredTypeIsReplacedByTheDefault) {
 TEST_F(ServerConfigTest, NoticeAndUpdateQueries) {
     auto& phone = Phone();
     engine::PlayerPrefs::SetInt("last connected server", 1);
-    engine::PlayerPrefs::SetString("version", "1.2.3.4(beta)");
+    bx::VersionManager::GetVersion();  // the install bookkeeping of this run has happened
+    bx::VersionManager::SetVersion("1.2.3.4(beta)");
     engine::PlayerPrefs::SetString("originVersion", "1.2.0");
     EXPECT_EQ(BXServerConfig::GetServerNoticeUrl("s 9"),
               BXServerConfig::GsOnlineSerUrl() +
@@ -97,7 +99,7 @@ TEST_F(ServerConfigTest, NoticeAndUpdateQueries) {
     EXPECT_EQ(BXServerConfig::GetUpdateUrl(), base + "local" + rest);
     EXPECT_EQ(BXServerConfig::GetUpdateUrl(true, true), base + "hot_update" + rest);
     EXPECT_EQ(BXServerConfig::GetUpdateUrl(false, true), base + "pkg_update" + rest);
-    engine::PlayerPrefs::SetString("version", "beta");
+    bx::VersionManager::SetVersion("beta");
     EXPECT_NE(BXServerConfig::GetUpdateUrl().find("&ver=&adschannel="), std::string::npos);
     // a value holding "&" cannot add a parameter
     phone.channel = "gp&isLocal=1";

@@ -30,12 +30,11 @@ int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(stat
 // ---- [SECTION] index ----
 
 // The map as integer nodes, built once: every cell with a static record
-// (under its "x,y" text) and every BindTo text, so that each id text the
-// search can meet is one node.
+// (under its "x,y" text; only these are in the box or hash by position) and
+// every BindTo text, so that each id text the search can meet is one node.
 struct GetMinRoad::Index {
     struct Node {
         int32_t x = 0, y = 0;
-        bool hasData = false;    // has a static record (is part of the map)
         bool readable = true;    // its text reads as a cell id
         bool plain = false;      // its text is exactly "x,y" of its cell
     };
@@ -120,7 +119,6 @@ GetMinRoad::GetMinRoad(const PointDataMap& poindData, const std::unordered_set<u
     cells.reserve(keyed.size());
     for (const Cell& c : keyed) {
         int32_t node = ix.NodeOf(*c.key);
-        ix.nodes[static_cast<size_t>(node)].hasData = true;
         cells.push_back(node);
     }
     for (const auto& [key, data] : poindData) {

@@ -40,7 +40,7 @@ struct GetMinRoad::Index {
     };
     std::vector<Node> nodes;
     std::vector<int32_t> bind;  // per node: node of its block centre, -1 for none
-    std::vector<std::string> texts;
+    std::vector<const std::string*> texts;  // per node: its text, the key in byText
     std::unordered_map<std::string, int32_t> byText;
     std::vector<uint32_t> cityTypes;  // sorted
 
@@ -57,7 +57,7 @@ struct GetMinRoad::Index {
         auto [it, added] = byText.try_emplace(text, static_cast<int32_t>(nodes.size()));
         if (added) {
             nodes.emplace_back();
-            texts.push_back(text);
+            texts.push_back(&it->first);
             Node& n = nodes.back();
             try {
                 hexgrid::ParsePid(text, n.x, n.y);
@@ -165,7 +165,7 @@ GetMinRoad::~GetMinRoad() {
 
 GetMinRoad* GetMinRoad::Instance() { return g_instance; }
 
-const std::string& GetMinRoad::NodeText(int32_t node) const { return _index->texts[static_cast<size_t>(node)]; }
+const std::string& GetMinRoad::NodeText(int32_t node) const { return *_index->texts[static_cast<size_t>(node)]; }
 
 // ---- [SECTION] roads and results ----
 
@@ -330,7 +330,7 @@ void GetMinRoad::Run(const std::string& startcid, bool unitSteps, const PointInf
     // The point record of a node, or null.
     auto recordOf = [&](int32_t node) {
         const Index::Node& n = ix.nodes[static_cast<size_t>(node)];
-        return n.plain ? pointInfo.FindCell(n.x, n.y) : pointInfo.Find(ix.texts[static_cast<size_t>(node)]);
+        return n.plain ? pointInfo.FindCell(n.x, n.y) : pointInfo.Find(*ix.texts[static_cast<size_t>(node)]);
     };
     bool stopped = false;
     uint32_t order = 0;
@@ -402,7 +402,7 @@ void GetMinRoad::Run(const std::string& startcid, bool unitSteps, const PointInf
         const Index::Node& node = ix.nodes[static_cast<size_t>(k._node)];
         if (!node.readable) {
             int32_t x, y;
-            hexgrid::ParsePid(ix.texts[static_cast<size_t>(k._node)], x, y);  // throws its reading error
+            hexgrid::ParsePid(*ix.texts[static_cast<size_t>(k._node)], x, y);  // throws its reading error
         }
         // Copies: expanding appends roads and may move k.
         int32_t kx = node.x, ky = node.y, length = k._length;

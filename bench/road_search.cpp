@@ -65,7 +65,6 @@ struct World {
         std::vector<int> targetCells;
     };
     std::vector<Query> queries;
-    int64_t indexBytes = 0;
 
     explicit World(int size) : n(size) {
         std::mt19937 rng(uint32_t(size) * 7919u);
@@ -97,9 +96,7 @@ struct World {
                 blocked[size_t(cy) * n + cx] = 0;
                 for (auto& id : bx::GLobal::SearchAroud(cx, cy, 1)) data[id].BindTo = Id(cx, cy);
             }
-        int64_t before = g_live.load();
         search = std::make_unique<bx::GetMinRoad>(data, std::unordered_set<uint32_t>{kCityType});
-        indexBytes = g_live.load() - before;
 
         std::uniform_int_distribution<int> count(1, 5), far(20, std::min(100, n / 2 - 1)), dir(0, 5),
             cell(n / 4, 3 * n / 4);
@@ -196,8 +193,7 @@ void BM_RoadSearch_Full(benchmark::State& state) {
         benchmark::DoNotOptimize(out->Count());
     }
     state.counters["roads"] = double(out->Count());
-    state.counters["peak_MB"] = double(peak) / 1e6;
-    state.counters["index_MB"] = double(w.indexBytes) / 1e6;
+    state.counters["reused_peak_MB"] = double(peak) / 1e6;
     state.counters["searches/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -214,8 +210,46 @@ void BM_Dijkstra_Full(benchmark::State& state) {
         benchmark::DoNotOptimize(settled);
     }
     state.counters["cells"] = double(settled);
-    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["reused_peak_MB"] = double(peak) / 1e6;
     state.counters["searches/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Peak heap bytes of the first full search of a new searcher (its per-search
+// state included; the index is reported apart), beside a new textbook search.
+void BM_RoadSearch_FirstSearchMemory(benchmark::State& state) {
+    World& w = WorldOf(int(state.range(0)));
+    std::string centre = Id(w.n / 2, w.n / 2);
+    int64_t peak = 0, index = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        int64_t before = g_live.load();
+        auto fresh = std::make_unique<bx::GetMinRoad>(w.data, std::unordered_set<uint32_t>{kCityType});
+        index = g_live.load() - before;
+        state.ResumeTiming();
+        int64_t base = g_live.load();
+        g_peak.store(base);
+        const bx::GetMinRoad::RoadResult* out = nullptr;
+        fresh->Search(centre, 0, out, {}, w.info, kSelf, 0, kNow);
+        peak = std::max(peak, g_peak.load() - base);
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+    state.counters["search_peak_MB"] = double(peak) / 1e6;
+    state.counters["index_MB"] = double(index) / 1e6;
+}
+
+void BM_Dijkstra_FirstSearchMemory(benchmark::State& state) {
+    World& w = WorldOf(int(state.range(0)));
+    int64_t peak = 0;
+    for (auto _ : state) {
+        int64_t base = g_live.load();
+        g_peak.store(base);
+        Dijkstra dj;
+        benchmark::DoNotOptimize(dj.Run(w, (w.n / 2) * w.n + w.n / 2, {}));
+        peak = std::max(peak, g_peak.load() - base);
+    }
+    state.counters["search_peak_MB"] = double(peak) / 1e6;
 }
 
 void BM_RoadSearch_Targets(benchmark::State& state) {
@@ -245,6 +279,8 @@ void BM_Dijkstra_Targets(benchmark::State& state) {
 
 BENCHMARK(BM_RoadSearch_Full)->Arg(100)->Arg(300)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dijkstra_Full)->Arg(100)->Arg(300)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoadSearch_FirstSearchMemory)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dijkstra_FirstSearchMemory)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoadSearch_Targets)->Arg(100)->Arg(300)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Dijkstra_Targets)->Arg(100)->Arg(300)->Arg(500)->Unit(benchmark::kMicrosecond);
 

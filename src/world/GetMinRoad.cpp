@@ -30,18 +30,17 @@ int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(stat
 // ---- [SECTION] index ----
 
 // The map as integer nodes, built once: every cell with a static record
-// (under its "x,y" text) and every BindTo text, so that each id text the
-// search can meet is one node.
+// (under its "x,y" text; only these are in the box or hash by position) and
+// every BindTo text, so that each id text the search can meet is one node.
 struct GetMinRoad::Index {
     struct Node {
         int32_t x = 0, y = 0;
-        int32_t bind = -1;       // node of the block centre, -1 for none
-        bool hasData = false;    // has a static record (is part of the map)
         bool readable = true;    // its text reads as a cell id
         bool plain = false;      // its text is exactly "x,y" of its cell
     };
     std::vector<Node> nodes;
-    std::vector<std::string> texts;
+    std::vector<int32_t> bind;  // per node: node of its block centre, -1 for none
+    std::vector<const std::string*> texts;  // per node: its text, the key in byText
     std::unordered_map<std::string, int32_t> byText;
     std::vector<uint32_t> cityTypes;  // sorted
 
@@ -58,7 +57,7 @@ struct GetMinRoad::Index {
         auto [it, added] = byText.try_emplace(text, static_cast<int32_t>(nodes.size()));
         if (added) {
             nodes.emplace_back();
-            texts.push_back(text);
+            texts.push_back(&it->first);
             Node& n = nodes.back();
             try {
                 hexgrid::ParsePid(text, n.x, n.y);
@@ -120,16 +119,17 @@ GetMinRoad::GetMinRoad(const PointDataMap& poindData, const std::unordered_set<u
     cells.reserve(keyed.size());
     for (const Cell& c : keyed) {
         int32_t node = ix.NodeOf(*c.key);
-        ix.nodes[static_cast<size_t>(node)].hasData = true;
         cells.push_back(node);
     }
     for (const auto& [key, data] : poindData) {
         auto it = ix.byText.find(key);
         if (it == ix.byText.end() || data.BindTo.empty()) continue;
         int32_t target = ix.NodeOf(data.BindTo);
-        ix.nodes[it->second].bind = target;
+        ix.bind.resize(ix.nodes.size(), -1);
+        ix.bind[static_cast<size_t>(it->second)] = target;
     }
 
+    ix.bind.resize(ix.nodes.size(), -1);
     if (!cells.empty()) {
         int64_t x0 = std::numeric_limits<int64_t>::max(), y0 = x0, x1 = std::numeric_limits<int64_t>::min(), y1 = x1;
         for (int32_t c : cells) {
@@ -165,7 +165,7 @@ GetMinRoad::~GetMinRoad() {
 
 GetMinRoad* GetMinRoad::Instance() { return g_instance; }
 
-const std::string& GetMinRoad::NodeText(int32_t node) const { return _index->texts[static_cast<size_t>(node)]; }
+const std::string& GetMinRoad::NodeText(int32_t node) const { return *_index->texts[static_cast<size_t>(node)]; }
 
 // ---- [SECTION] roads and results ----
 
@@ -200,38 +200,76 @@ const std::string& GetMinRoad::TheRoad::path() const {
 // Per-search state, kept between searches so that its memory is reused. A
 // node's entry is current when its stamp equals the search's stamp.
 struct GetMinRoad::SearchState {
+    // Open roads by (cost, creation order): a four-way heap. Creation orders
+    // are unique, so the order of removal is fully determined.
     struct Open {
         int64_t cost;
-        uint32_t order;  // creation order of the road: ties go to the earlier one
+        uint32_t order;
         int32_t road;
-        bool operator>(const Open& o) const { return cost != o.cost ? cost > o.cost : order > o.order; }
+    };
+    struct OpenHeap {
+        std::vector<Open> items;
+        static bool Before(const Open& a, const Open& b) {
+            return a.cost < b.cost || (a.cost == b.cost && a.order < b.order);
+        }
+        bool empty() const { return items.empty(); }
+        void clear() { items.clear(); }
+        void Push(Open v) {
+            size_t i = items.size();
+            items.push_back(v);
+            while (i > 0) {
+                size_t parent = (i - 1) / 4;
+                if (!Before(v, items[parent])) break;
+                items[i] = items[parent];
+                i = parent;
+            }
+            items[i] = v;
+        }
+        Open Pop() {
+            Open top = items.front(), last = items.back();
+            items.pop_back();
+            size_t n = items.size(), i = 0;
+            if (n == 0) return top;
+            for (;;) {
+                size_t first = 4 * i + 1;
+                if (first >= n) break;
+                size_t best = first, end = std::min(first + 4, n);
+                for (size_t c = first + 1; c < end; ++c)
+                    if (Before(items[c], items[best])) best = c;
+                if (!Before(items[best], last)) break;
+                items[i] = items[best];
+                i = best;
+            }
+            items[i] = last;
+            return top;
+        }
+    };
+    struct Mark {
+        uint32_t stamp = 0;  // settled in the search of this stamp
+        int32_t road = -1;   // its road, -1 for none
     };
     uint32_t stamp = 0;
-    std::vector<uint32_t> settledStamp;  // per node: settled in this search
-    std::vector<int32_t> roadOf;         // per node: its road, -1 for none
+    std::vector<Mark> marks;  // per node
     std::vector<const MapPointInMainProj*> records;  // per road: the entered point
-    std::vector<Open> open;              // binary min-heap
+    OpenHeap open;
     std::unordered_set<uint32_t> targets;
 
     void Begin(size_t nodeCount) {
-        if (settledStamp.size() != nodeCount) {
-            settledStamp.assign(nodeCount, 0);
-            roadOf.assign(nodeCount, -1);
+        if (marks.size() != nodeCount) {
+            marks.assign(nodeCount, Mark{});
             stamp = 0;
         }
         if (++stamp == 0) {
-            std::fill(settledStamp.begin(), settledStamp.end(), 0);
+            std::fill(marks.begin(), marks.end(), Mark{});
             stamp = 1;
         }
         records.clear();
         open.clear();
         targets.clear();
     }
-    bool Settled(int32_t node) const { return settledStamp[static_cast<size_t>(node)] == stamp; }
-    void Settle(int32_t node, int32_t road) {
-        settledStamp[static_cast<size_t>(node)] = stamp;
-        roadOf[static_cast<size_t>(node)] = road;
-    }
+    bool Settled(int32_t node) const { return marks[static_cast<size_t>(node)].stamp == stamp; }
+    int32_t RoadOf(int32_t node) const { return marks[static_cast<size_t>(node)].road; }
+    void Settle(int32_t node, int32_t road) { marks[static_cast<size_t>(node)] = {stamp, road}; }
 };
 
 const GetMinRoad::TheRoad* GetMinRoad::RoadResult::Find(const std::string& pid) const {
@@ -240,7 +278,7 @@ const GetMinRoad::TheRoad* GetMinRoad::RoadResult::Find(const std::string& pid) 
     if (it == ix.byText.end() || !_owner->_state) return nullptr;
     const SearchState& st = *_owner->_state;
     if (!st.Settled(it->second)) return nullptr;
-    int32_t road = st.roadOf[static_cast<size_t>(it->second)];
+    int32_t road = st.RoadOf(it->second);
     return road >= 0 && static_cast<size_t>(road) < _roads.size() ? &_roads[static_cast<size_t>(road)] : nullptr;
 }
 
@@ -289,28 +327,42 @@ void GetMinRoad::Run(const std::string& startcid, bool unitSteps, const PointInf
     _result._roads.clear();
     _startPid = startcid;
 
-    auto lookUp = [&](int32_t node) {
+    // The point record of a node, or null.
+    auto recordOf = [&](int32_t node) {
         const Index::Node& n = ix.nodes[static_cast<size_t>(node)];
-        const MapPointInMainProj* p =
-            n.plain ? pointInfo.FindCell(n.x, n.y) : pointInfo.Find(ix.texts[static_cast<size_t>(node)]);
-        if (!p) ThrowNull();
-        return p;
+        return n.plain ? pointInfo.FindCell(n.x, n.y) : pointInfo.Find(*ix.texts[static_cast<size_t>(node)]);
     };
     bool stopped = false;
     uint32_t order = 0;
 
     // Enters the ring cells around (x, y) from the road `from` (-1: the start).
+    // A first pass finds the cells and starts fetching their records; the
+    // second enters them in ring order, checking again what entering the
+    // earlier ones has settled.
+    struct Candidate {
+        int32_t cell, node;
+        const MapPointInMainProj* record;
+    };
+    Candidate candidates[12];
     auto expand = [&](int32_t x, int32_t y, const MapPointInMainProj* point, int32_t from, int64_t edge,
                       int32_t length) {
         const auto& ring = ix.ring[ix.IsCity(point->Type) ? 2 : 1][y & 1];
+        int count = 0;
         for (const auto& off : ring) {
-            int32_t n = ix.CellAt(Wrap(int64_t{x} + off.dx), Wrap(int64_t{y} + off.dy));
-            if (n < 0 || st.Settled(n)) continue;
-            if (int32_t centre = ix.nodes[static_cast<size_t>(n)].bind; centre >= 0) {
-                n = centre;
-                if (st.Settled(n)) continue;
-            }
-            const MapPointInMainProj* q = lookUp(n);
+            int32_t cx = Wrap(int64_t{x} + off.dx), cy = Wrap(int64_t{y} + off.dy);
+            int32_t cell = ix.CellAt(cx, cy);
+            if (cell < 0 || st.Settled(cell)) continue;
+            int32_t centre = ix.bind[static_cast<size_t>(cell)];
+            int32_t n = centre >= 0 ? centre : cell;
+            if (st.Settled(n)) continue;
+            const MapPointInMainProj* record = centre >= 0 ? recordOf(n) : pointInfo.FindCell(cx, cy);
+            if (record) __builtin_prefetch(record);
+            candidates[count++] = {cell, n, record};
+        }
+        for (int i = 0; i < count; ++i) {
+            auto [cell, n, q] = candidates[i];
+            if (st.Settled(cell) || st.Settled(n)) continue;
+            if (!q) ThrowNull();
             bool friendly = q->Owner == selfId || (allianceId != 0 && q->Owner == allianceId);
             if (!friendly && currentTime < static_cast<int64_t>(q->Protect)) {
                 st.Settle(n, -1);
@@ -324,8 +376,7 @@ void GetMinRoad::Run(const std::string& startcid, bool unitSteps, const PointInf
             r._length = length + 1;
             r._edge = edge + (unitSteps ? 1 : int64_t{q->Edge});
             st.records.push_back(q);
-            st.open.push_back({r._edge, order++, road});
-            std::push_heap(st.open.begin(), st.open.end(), std::greater<>());
+            st.open.Push({r._edge, order++, road});
             st.Settle(n, road);
             if (!st.targets.empty() && st.targets.erase(q->Id) && st.targets.empty()) {
                 stopped = true;
@@ -339,21 +390,19 @@ void GetMinRoad::Run(const std::string& startcid, bool unitSteps, const PointInf
     // is read.
     auto startNode = ix.byText.find(startcid);
     if (startNode != ix.byText.end()) st.Settle(startNode->second, -1);
-    const MapPointInMainProj* startPoint = pointInfo.Find(startcid);
+    const MapPointInMainProj* startPoint = pointInfo.Find(startcid);  // the start may be no node
     if (!startPoint) ThrowNull();
     int32_t sx, sy;
     hexgrid::ParsePid(startcid, sx, sy);
     expand(sx, sy, startPoint, -1, 0, 0);
 
     while (!stopped && !st.open.empty()) {
-        std::pop_heap(st.open.begin(), st.open.end(), std::greater<>());
-        int32_t road = st.open.back().road;
-        st.open.pop_back();
+        int32_t road = st.open.Pop().road;
         const TheRoad& k = _result._roads[static_cast<size_t>(road)];
         const Index::Node& node = ix.nodes[static_cast<size_t>(k._node)];
         if (!node.readable) {
             int32_t x, y;
-            hexgrid::ParsePid(ix.texts[static_cast<size_t>(k._node)], x, y);  // throws its reading error
+            hexgrid::ParsePid(*ix.texts[static_cast<size_t>(k._node)], x, y);  // throws its reading error
         }
         // Copies: expanding appends roads and may move k.
         int32_t kx = node.x, ky = node.y, length = k._length;

@@ -42,7 +42,9 @@ namespace bx {
 
 class GetMinRoad {
 public:
+    // Point records of a search by cell id, laid out by cell (MapPointInfoTable.h).
     using PointInfoMap = MapPointInfoTable;
+    // Static cell records by "x,y" id.
     using PointDataMap = std::unordered_map<std::string, MapPointDataInMainProj>;
 
     // One road: from the start cell to the cell Pid.
@@ -66,7 +68,8 @@ public:
         mutable std::unique_ptr<std::string> _path;
     };
 
-    // The roads of the last search by cell id, in the order they were found.
+    // The roads of the last search by cell id, in the order they were found;
+    // the start cell never has a road.
     class RoadResult {
     public:
         bool TryGetValue(const std::string& pid, const TheRoad*& road) const;

@@ -39,12 +39,12 @@ int32_t MapPointInfoTable::SlotOf(const std::string& id) const {
 
 const MapPointInMainProj* MapPointInfoTable::Find(const std::string& id) const {
     int32_t slot = SlotOf(id);
-    return slot < 0 ? nullptr : &_slots[static_cast<size_t>(slot)].record;
+    return slot < 0 ? nullptr : &_records[static_cast<size_t>(slot)];
 }
 
 MapPointInMainProj* MapPointInfoTable::Find(const std::string& id) {
     int32_t slot = SlotOf(id);
-    return slot < 0 ? nullptr : &_slots[static_cast<size_t>(slot)].record;
+    return slot < 0 ? nullptr : &_records[static_cast<size_t>(slot)];
 }
 
 const MapPointInMainProj& MapPointInfoTable::at(const std::string& id) const {
@@ -105,22 +105,24 @@ MapPointInMainProj& MapPointInfoTable::operator[](const std::string& id) {
         auto it = _byText.find(id);
         if (it != _byText.end()) slot = it->second;
     }
-    if (slot >= 0) return _slots[static_cast<size_t>(slot)].record;
+    if (slot >= 0) return _records[static_cast<size_t>(slot)];
     if (!_free.empty()) {
         slot = _free.back();
         _free.pop_back();
     } else {
-        slot = static_cast<int32_t>(_slots.size());
-        _slots.emplace_back();
+        slot = static_cast<int32_t>(_records.size());
+        _records.emplace_back();
+        _ids.emplace_back();
+        _live.push_back(0);
     }
-    Slot& s = _slots[static_cast<size_t>(slot)];
-    s.id = id;
-    s.record = {};
-    s.live = true;
+    auto i = static_cast<size_t>(slot);
+    _ids[i] = id;
+    _records[i] = {};
+    _live[i] = 1;
     ++_count;
     if (cell) PlaceCell(x, y, slot);
     else _byText.emplace(id, slot);
-    return s.record;
+    return _records[i];
 }
 
 bool MapPointInfoTable::erase(const std::string& id) {
@@ -138,16 +140,17 @@ bool MapPointInfoTable::erase(const std::string& id) {
         slot = it->second;
         _byText.erase(it);
     }
-    Slot& s = _slots[static_cast<size_t>(slot)];
-    s.live = false;
-    s.id.clear();
+    _live[static_cast<size_t>(slot)] = 0;
+    _ids[static_cast<size_t>(slot)].clear();
     _free.push_back(slot);
     --_count;
     return true;
 }
 
 void MapPointInfoTable::clear() {
-    _slots.clear();
+    _records.clear();
+    _ids.clear();
+    _live.clear();
     _free.clear();
     _count = _cells = 0;
     _dense = true;

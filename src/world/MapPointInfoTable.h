@@ -8,7 +8,7 @@
 // References to records stay valid until their id is erased or the table is
 // cleared. Main thread only.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,27 +37,43 @@ public:
     // table must not gain or lose ids meanwhile.
     template <class F>
     void ForEach(F&& f) const {
-        for (const Slot& s : _slots)
-            if (s.live) f(s.id, s.record);
+        for (size_t i = 0; i < _records.size(); ++i)
+            if (_live[i]) f(_ids[i], _records[i]);
     }
     template <class F>
     void ForEach(F&& f) {
-        for (Slot& s : _slots)
-            if (s.live) f(s.id, s.record);
+        for (size_t i = 0; i < _records.size(); ++i)
+            if (_live[i]) f(_ids[i], _records[i]);
     }
 
     // The record of the cell (x, y), whose id is "x,y", or null.
     const MapPointInMainProj* FindCell(int32_t x, int32_t y) const {
         int32_t slot = CellSlot(x, y);
-        return slot < 0 ? nullptr : &_slots[static_cast<size_t>(slot)].record;
+        return slot < 0 ? nullptr : &_records[static_cast<size_t>(slot)];
     }
 
 private:
-    struct Slot {
-        std::string id;
-        MapPointInMainProj record;
-        bool live = false;
+    // Records in chunks of fixed size: stable addresses, cheap indexing.
+    class Records {
+    public:
+        size_t size() const { return _size; }
+        MapPointInMainProj& operator[](size_t i) { return _chunks[i >> kShift][i & kMask]; }
+        const MapPointInMainProj& operator[](size_t i) const { return _chunks[i >> kShift][i & kMask]; }
+        void emplace_back() {
+            if ((_size >> kShift) == _chunks.size()) _chunks.push_back(std::make_unique<MapPointInMainProj[]>(kChunk));
+            (*this)[_size++] = {};
+        }
+        void clear() {
+            _chunks.clear();
+            _size = 0;
+        }
+
+    private:
+        static constexpr size_t kShift = 10, kChunk = size_t{1} << kShift, kMask = kChunk - 1;
+        std::vector<std::unique_ptr<MapPointInMainProj[]>> _chunks;
+        size_t _size = 0;
     };
+
     int32_t CellSlot(int32_t x, int32_t y) const {
         if (_dense) {
             int64_t cx = int64_t{x} - _minX, cy = int64_t{y} - _minY;
@@ -73,7 +89,10 @@ private:
     int32_t SlotOf(const std::string& id) const;
     void PlaceCell(int32_t x, int32_t y, int32_t slot);
 
-    std::deque<Slot> _slots;
+    // by slot; records apart from their ids so that a search reads them densely
+    Records _records;
+    std::vector<std::string> _ids;
+    std::vector<uint8_t> _live;
     std::vector<int32_t> _free;
     size_t _count = 0;
     size_t _cells = 0;

@@ -251,15 +251,25 @@ struct RandomMap {
 RandomMap MakeRandomMap(std::mt19937& rng) {
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     RandomMap m;
-    int w = pick(3, 14), h = pick(3, 14), x0 = pick(-8, 3), y0 = pick(-9, 3);
+    int w = pick(3, 14), h = pick(3, 14);
+    // Most maps near the origin; some across the ends of the cell range
+    // (steps wrap there), some in two parts far apart.
+    int placement = pick(0, 5);
+    int64_t x0 = pick(-8, 3), y0 = pick(-9, 3);
+    if (placement == 4) {
+        x0 = int64_t{std::numeric_limits<int32_t>::max()} - pick(0, w);
+        y0 = int64_t{std::numeric_limits<int32_t>::min()} + pick(-h, 0);
+    }
+    auto wrap = [](int64_t v) { return int32_t(uint32_t(uint64_t(v))); };
     int holes = pick(0, 2) * 8;                                    // percent
     int costs = pick(0, 3);                                        // uniform, 0..10, with negatives, huge
     int blocking = pick(0, 2) * 15;                                // percent protected
     uint32_t next = 1;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) {
+    for (int part = 0; part < (placement == 5 ? 2 : 1); ++part)
+    for (int64_t y = y0; y < y0 + h; ++y)
+        for (int64_t x = x0 + part * 100000; x < x0 + part * 100000 + w; ++x) {
             if (pick(0, 99) < holes) continue;
-            std::string id = Id(x, y);
+            std::string id = Id(wrap(x), wrap(y));
             m.data[id] = {};
             MapPointInMainProj& p = m.info[id];
             p.Id = next++;

@@ -273,7 +273,8 @@ engine::Routine SlicedExtraction(std::function<Archive()> open, double total, st
             slice += static_cast<int64_t>(e.compressed);
             if (slice > BXZip::Threshold) {
                 slice = 0;
-                co_yield engine::NextFrame();
+                engine::Wait nextFrame = engine::NextFrame();
+                co_yield nextFrame;
             }
         }
         z.reset();

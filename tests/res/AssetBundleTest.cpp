@@ -132,4 +132,15 @@ TEST_F(AssetBundleTest, ADamagedPayloadOrTemplateLoadsAsNone) {
     EXPECT_TRUE(log->Contains(engine::LogType::Error, "is damaged"));
 }
 
+TEST_F(AssetBundleTest, TemplatesNestedTooDeeplyAreRefused) {
+    std::string deep = "{\"name\": \"leaf\"}";
+    for (int i = 0; i < 70; ++i) deep = "{\"name\": \"n\", \"children\": [" + deep + "]}";
+    EXPECT_THROW(engine::ObjectTemplate::FromJson("deep", deep), engine::FormatException);
+    for (const char* bad : {"[]", "{\"name\": 3}", "{\"name\": \"a\", \"position\": [1, 2]}",
+                            "{\"name\": \"a\", \"components\": [{\"fields\": {}}]}", "not json"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(engine::ObjectTemplate::FromJson("bad", bad), engine::FormatException);
+    }
+}
+
 }  // namespace

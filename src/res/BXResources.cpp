@@ -99,7 +99,9 @@ engine::Routine BXResources::LoadAssetBundleAnsyc(std::string assetBundleName,
     if (engine::FileSystem::IsConfined(assetBundleName)) {
         auto request = engine::LoadAssetBundleFromFileAsync(
             FileStrategy::WritableAssetBundleDir() + "/" + assetBundleName, BxResData::GetHeadOffset(assetBundleName));
-        co_yield engine::Wait{engine::Wait::Kind::Nested, 0, request, nullptr};
+        // A named wait: a braced temporary inside co_yield is destroyed twice by some compilers.
+        engine::Wait opened{engine::Wait::Kind::Nested, 0, request, nullptr};
+        co_yield opened;
         bundle = request->assetBundle();
     } else {
         engine::Debug::LogError("bundle null");

@@ -23,6 +23,7 @@ namespace bx {
 
 class BXResources {
 public:
+    using MultiBundleLoader = bx::MultiBundleLoader;
     // The bundle files carry the file-name header.
     static bool UsingEncrypt;
     // Set once the version check has ended and the game is being entered.

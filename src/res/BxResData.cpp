@@ -28,13 +28,18 @@ std::string ResLower(std::string text) {
     return text;
 }
 
+// Built once per folder: a new engine over other folders (tests) gets its own.
 const std::string& BxResData::GetWritePath() {
-    if (_writePath.empty()) _writePath = engine::Application::persistentDataPath() + "/AssetBundle/";
+    const auto& root = engine::Application::persistentDataPath();
+    if (_writePath.size() != root.size() + 13 || _writePath.compare(0, root.size(), root) != 0)
+        _writePath = root + "/AssetBundle/";
     return _writePath;
 }
 
 const std::string& BxResData::GetReadPath() {
-    if (_readPath.empty()) _readPath = engine::Application::streamingAssetsPath() + "/AssetBundle/";
+    const auto& root = engine::Application::streamingAssetsPath();
+    if (_readPath.size() != root.size() + 13 || _readPath.compare(0, root.size(), root) != 0)
+        _readPath = root + "/AssetBundle/";
     return _readPath;
 }
 

@@ -160,4 +160,15 @@ TEST_F(SQLiteConnectionTest, FindOrCopyDBCopiesTheShippedFileOnce) {
     EXPECT_FALSE(std::filesystem::exists(writable + "/absent.db"));
 }
 
+TEST_F(SQLiteConnectionTest, FindOrCopyDBFetchesWhenTheShippedFolderIsAUrl) {
+    std::filesystem::copy_file(path, readOnly + "/ship.db");
+    std::string folder = readOnly;
+    readOnly = "file://" + folder;
+    RestartEngine();
+    std::string target = bx::FileStrategy::FindOrCopyDB("ship.db");
+    EXPECT_EQ(engine::FileSystem::ReadFile(target), engine::FileSystem::ReadFile(folder + "/ship.db"));
+    EXPECT_THROW(bx::FileStrategy::FindOrCopyDB("absent.db"), engine::IOException);
+    readOnly = folder;
+}
+
 }  // namespace

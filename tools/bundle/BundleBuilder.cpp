@@ -68,12 +68,12 @@ class Builder {
 public:
     Builder(std::string source, std::string output) : _source(std::move(source)), _output(std::move(output)) {}
 
-    Item Read(const nlohmann::json& spec) {
-        std::string file = spec.at("file").get<std::string>();
+    Item Read(const nlohmann::json& description) {
+        std::string file = description.at("file").get<std::string>();
         auto [stem, type] = NameAndType(file);
         Item item;
-        item.name = bx::ResLower(spec.value("name", stem));
-        item.type = spec.value("type", type);
+        item.name = bx::ResLower(description.value("name", stem));
+        item.type = description.value("type", type);
         if (item.type.empty()) throw std::runtime_error("no asset type for " + file);
         item.payload = engine::FileSystem::ReadFile(engine::FileSystem::ConfinedPath(_source, file));
         return item;
@@ -87,10 +87,10 @@ public:
 
     BuildResult Run() {
         BuildResult result;
-        auto spec = nlohmann::json::parse(engine::FileSystem::ReadFile(_source + "/bundles.json"));
+        auto description = nlohmann::json::parse(engine::FileSystem::ReadFile(_source + "/bundles.json"));
         bx::BxResManifest manifest;
-        if (spec.contains("bundles"))
-            for (auto& b : spec["bundles"]) {
+        if (description.contains("bundles"))
+            for (auto& b : description["bundles"]) {
                 std::string bundle = bx::ResLower(b.at("name").get<std::string>());
                 for (auto& a : b.value("assets", nlohmann::json::array())) {
                     Item item = Read(a);
@@ -101,8 +101,8 @@ public:
                 }
                 if (b.value("empty", false)) _bundles[bundle];
             }
-        if (spec.contains("packs"))
-            for (auto& p : spec["packs"]) {
+        if (description.contains("packs"))
+            for (auto& p : description["packs"]) {
                 std::string type = p.at("type").get<std::string>();
                 int count = p.at("count").get<int>();
                 int number = 0;
@@ -124,8 +124,8 @@ public:
                     Put(bundle, item);
                 }
             }
-        if (spec.contains("templates"))
-            for (auto& t : spec["templates"]) {
+        if (description.contains("templates"))
+            for (auto& t : description["templates"]) {
                 std::string file = t.at("file").get<std::string>();
                 Item item;
                 item.name = bx::ResLower(t.value("name", fs::path(file).stem().string()));
@@ -134,8 +134,8 @@ public:
                 Put("p/" + item.name, item);
                 if (t.contains("deps")) manifest.TemplateDepsInfo.push_back({item.name, Strings(t, "deps")});
             }
-        if (spec.contains("scenes"))
-            for (auto& s : spec["scenes"]) {
+        if (description.contains("scenes"))
+            for (auto& s : description["scenes"]) {
                 Item item;
                 item.name = s.at("name").get<std::string>();
                 item.type = "Scene";
@@ -146,11 +146,11 @@ public:
                 w.Add(item.name, item.type, item.payload);
                 if (s.contains("deps")) manifest.AssetDepsInfo.push_back({bundle, Strings(s, "deps")});
             }
-        if (spec.contains("assetDeps"))
-            for (auto& d : spec["assetDeps"])
+        if (description.contains("assetDeps"))
+            for (auto& d : description["assetDeps"])
                 manifest.AssetDepsInfo.push_back({bx::ResLower(d.at("asset").get<std::string>()), Strings(d, "deps")});
-        if (spec.contains("loose")) {
-            std::string root = engine::FileSystem::ConfinedPath(_source, spec["loose"].get<std::string>());
+        if (description.contains("loose")) {
+            std::string root = engine::FileSystem::ConfinedPath(_source, description["loose"].get<std::string>());
             std::vector<fs::path> files;
             for (auto& e : fs::recursive_directory_iterator(root))
                 if (e.is_regular_file()) files.push_back(e.path());
@@ -164,7 +164,7 @@ public:
                 Put(slash == std::string::npos ? "o/resourcesab" : "o/" + item.name.substr(0, slash), item);
             }
         }
-        if (spec.value("manifest", true)) {
+        if (description.value("manifest", true)) {
             engine::BundleWriter w;
             w.Add("resloadmanifest", "BxResManifest", manifest.ToJson());
             _bundles["resloadmanifest"] = w;

@@ -21,6 +21,20 @@ namespace engine {
 namespace UrlOpener {
 namespace {
 Mode g_mode = Mode::Record;
+std::vector<pid_t>& Children() {
+    static std::vector<pid_t> children;
+    return children;
+}
+// Collects openers that have ended, so none stays a zombie.
+void Reap() {
+    auto& list = Children();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](pid_t pid) {
+                                  int status = 0;
+                                  return waitpid(pid, &status, WNOHANG) != 0;
+                              }),
+               list.end());
+}
 std::vector<std::string>& List() {
     static std::vector<std::string> list;
     return list;
@@ -52,8 +66,8 @@ bool OpenURL(const std::string& url) {
             Debug::LogError("OpenURL: the desktop opener could not start (" + std::to_string(rc) + ")");
             return false;
         }
-        int status = 0;
-        waitpid(pid, &status, WNOHANG);
+        Children().push_back(pid);
+        Reap();
     }
     return true;
 }

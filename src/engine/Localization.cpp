@@ -156,7 +156,7 @@ void LocalizationManager::Init(const std::vector<std::shared_ptr<LanguageSource>
     auto& s = S();
     s.sources.clear();
     for (size_t i = 0; i < sources.size(); ++i) {
-        if (!sources[i]) throw NullReferenceException(FormatText("langSouce[{0}] is null", i));
+        if (!sources[i]) throw NullReferenceException("langSouce[" + std::to_string(i) + "] is null");
         s.sources.push_back(sources[i]);
         sources[i]->UpdateDictionary(true);
     }

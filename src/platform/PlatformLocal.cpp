@@ -120,12 +120,13 @@ void PlatformLocal::DoPay(const std::string&) {
 }
 
 void PlatformLocal::DoPackageUpdate(const std::string& url, int32_t mode, int32_t force, engine::Action callback) {
-    engine::Debug::LogFormat("PlatformLocal.DoPackageUpdate, url={0}, mode={1}, force={2}.", url, mode, force);
+    engine::Debug::Log("PlatformLocal.DoPackageUpdate, url=" + url + ", mode=" + std::to_string(mode) +
+                       ", force=" + std::to_string(force) + ".");
     const bool forced = force == 1;
     const std::string kind = forced ? "必要" : "可选";
     AlertOkN* alert = nullptr;
     if (mode == 1 || mode == 2) {
-        alert = Alert::OkN(engine::FormatText("发现新版本, 需要下载安装包更新! 该版本为{0}更新.", kind));
+        alert = Alert::OkN("发现新版本, 需要下载安装包更新! 该版本为" + kind + "更新.");
         if (alert) {
             alert->SetButtonText("下  载")->SetCallback([url, forced, callback] {
                 engine::UrlOpener::OpenURL(url);
@@ -133,7 +134,7 @@ void PlatformLocal::DoPackageUpdate(const std::string& url, int32_t mode, int32_
             });
         }
     } else {
-        alert = Alert::OkN(engine::FormatText("发现新版本, 需要到应用商店或对应平台下载更新! 该版本为{0}更新.", kind));
+        alert = Alert::OkN("发现新版本, 需要到应用商店或对应平台下载更新! 该版本为" + kind + "更新.");
         if (alert) {
             alert->SetCallback([forced, callback] {
                 if (forced) engine::Application::Quit();

@@ -1,6 +1,5 @@
 #include "ui/BXLangService.h"
 
-#include "engine/Format.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "platform/PlatformSdk.h"
@@ -27,7 +26,7 @@ void BXLangService::OnApplicationAwake(BXApplication&) {
     auto& platform = PlatformSdk::GetInstance();
     P_LangConfig config = platform.GetLangConfig();
     std::string code = config.DefaultLang;
-    engine::Debug::LogFormat("PlatformLangConfig, langCode = {0}, langMode = {1}", code, config.LangMode);
+    engine::Debug::Log("PlatformLangConfig, langCode = " + code + ", langMode = " + std::to_string(config.LangMode));
     std::string saved = Lang::SavedLangCode();
     engine::Debug::Log("Lang.SavedLangCode = " + saved);
     if (saved.empty()) Lang::set_SavedLangCode(code);

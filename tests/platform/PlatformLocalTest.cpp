@@ -221,6 +221,17 @@ TEST_F(PlatformTest, ReloginAndMessagesByName) {
     EXPECT_EQ(charge, (std::pair<int, std::string>{5, "paid"}));
 }
 
+TEST_F(PlatformTest, MalformedNativeAnswerIsLoggedAndCallsNothing) {
+    int calls = 0;
+    SDKCallback::OnLoginCallback = [&](const P_LoginData&) { ++calls; };
+    SDKCallback::OnLoginError = [&](const std::string&) { ++calls; };
+    engine::SendMessage("BXApplication", "OnLogin", "{\"code\":");
+    engine::SendMessage("BXApplication", "OnLogin", "[1]");
+    Frames(1);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(log->Count(engine::LogType::Exception, "FormatException"), 2u);
+}
+
 TEST_F(PlatformTest, RecordsWriteEveryFieldInOrderAndReadAbsentKeysAsDefaults) {
     P_LoginData d;
     d.code = 1;

@@ -203,10 +203,11 @@ TEST_F(SecondAlertSetTest, WakeWiresButtonsAndItsOwnOpenCallback) {
     EXPECT_EQ(openedOk, 1);
     EXPECT_EQ(openedYesNo, 0);
     ok->SetCallback([&] { ++clicks; });
+    engine::Ref<engine::GameObject> ref(object);
     button->Click();
     EXPECT_EQ(clicks, 1);
     Frames(1);
-    EXPECT_TRUE(object->IsDestroyed());
+    EXPECT_FALSE(ref);
 
     auto* other = engine::GameObject::Create("yn");
     other->SetActive(false);

@@ -18,6 +18,9 @@ const HttpReceivedPart* HttpReceived::Part(const std::string& name) const {
 
 namespace {
 
+// A long demo run keeps only the latest requests.
+constexpr size_t MaxRecorded = 1000;
+
 const char* const Scripts[] = {"server_list.php", "account.php", "update.php"};
 
 std::string Key(const std::string& script, const std::string& func) { return script + "?" + func; }
@@ -145,6 +148,7 @@ void HttpServer::Install() {
         }
         {
             std::lock_guard<std::mutex> lock(_lock);
+            if (_received.size() >= MaxRecorded) _received.erase(_received.begin());
             _received.push_back(got);
         }
 

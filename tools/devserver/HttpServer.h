@@ -10,7 +10,7 @@
 //   update.php       func=checkver (a placeholder answer)
 // GET and POST reach every script; an unknown func is answered 400, an
 // unknown address 404. Every request is recorded (a multipart form with its
-// parts in the order sent).
+// parts in the order sent); the latest 1000 are kept.
 //
 // Failure on demand (FailOn): a status with or without a body, a connection
 // dropped after the headers and part of the body, or a body sent slowly.

@@ -106,7 +106,7 @@ engine::Routine BXHttp::RequestRoutine(std::shared_ptr<RequestState> st) {
         st->callback(body, std::nullopt);
     } else {
         std::string text =
-            engine::FormatText("http error: url={0},\n responseCode={1}", st->url, request->responseCode());
+            engine::FormatText("http error: url={0},\n responseCode={1}", st->url, std::to_string(request->responseCode()));
         engine::Debug::LogError(text);
         st->callback(std::nullopt, text);
     }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -130,7 +131,10 @@ struct WebRequestSystem {
     WebRequestSystem() : multi(curl_multi_init()) {}
     ~WebRequestSystem() {
         auto left = running;
-        for (auto& [easy, request] : left) request->Abort();
+        for (auto& [easy, request] : left) {
+            Remove(request);
+            request->Abort();
+        }
         if (multi) curl_multi_cleanup(multi);
     }
 

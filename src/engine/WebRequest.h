@@ -23,6 +23,7 @@
 namespace engine {
 
 struct WebRequestOptions {
+    // Time-outs are real (wall-clock) milliseconds, whatever the engine clock.
     long connectTimeoutMs = 10000;  // reaching the server; 0: the library's default
     long timeoutMs = 60000;         // the whole transfer; 0: no limit
     size_t maxResponseBytes = size_t(256) << 20;  // a longer body ends the request with an error

@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 
+#include <cstdint>
+
 #include "app/BXDebug.h"
 #include "app/Settings.h"
 #include "engine/Exceptions.h"
@@ -104,7 +106,7 @@ engine::Routine BXHttp::RequestRoutine(std::shared_ptr<RequestState> st) {
         st->callback(body, std::nullopt);
     } else {
         std::string text =
-            engine::FormatText("http error: url={0},\n responseCode={1}", st->url, request->responseCode());
+            engine::FormatText("http error: url={0},\n responseCode={1}", st->url, std::to_string(request->responseCode()));
         engine::Debug::LogError(text);
         st->callback(std::nullopt, text);
     }
@@ -142,6 +144,7 @@ Bytes BXHttp::Encrypt(const std::string& msg, CipherType kind) {
 
 std::string BXHttp::Decrypt(const Bytes& data) {
     if (data.empty()) throw engine::ArgumentException("the encrypted body is empty");
+    if (data.size() > static_cast<size_t>(INT32_MAX)) throw engine::ArgumentException("the encrypted body is too long");
     auto kind = static_cast<CipherType>(data[0] & 0x0F);
     BXDebug::Log("type: " + CipherTypeName(kind));
     std::string text;

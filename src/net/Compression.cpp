@@ -87,7 +87,8 @@ Bytes Compression::Decompress(const Bytes& data) {
 
 std::string Compression::CompressString(const std::string& str) {
     Bytes gz = Compress(Bytes(str.begin(), str.end()));
-    std::string text(4 * ((gz.size() + 2) / 3), '\0');
+    // EVP_EncodeBlock ends its output with a NUL of its own.
+    std::string text(4 * ((gz.size() + 2) / 3) + 1, '\0');
     int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), gz.data(), static_cast<int>(gz.size()));
     text.resize(static_cast<size_t>(n));
     return text;
@@ -97,7 +98,7 @@ std::string Compression::DecompressString(const std::string& str) {
     static const char* const NotBase64 =
         "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
         "characters, or an illegal character among the padding characters.";
-    Bytes raw(str.size() / 4 * 3 + 3);
+    Bytes raw(str.size() + 3);  // decoding never lengthens
     EVP_ENCODE_CTX* ctx = EVP_ENCODE_CTX_new();
     if (!ctx) throw engine::InvalidOperationException("out of memory");
     EVP_DecodeInit(ctx);

@@ -24,6 +24,8 @@ public:
     int GetInstanceID() const { return _instanceId; }
     // True from the moment its destruction has finished.
     bool IsDestroyed() const noexcept { return _destroyed; }
+    // True from Destroy until the end of the frame that destroys it.
+    bool IsDestroyPending() const noexcept { return _destroyQueued && !_destroyed; }
 
     // Destroys a scene object or component at the end of the frame.
     static void Destroy(Object* object);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/Alerts.h"
 #include "app/BXApplication.h"
 #include "app/Boot.h"
 #include "app/Settings.h"
@@ -54,7 +55,7 @@ protected:
             ++a.calls;
             a.result = result;
             a.error = error;
-            a.alertsOpenDuringCallback = bx::Alert::Open().size();
+            a.alertsOpenDuringCallback = bxtest::OpenAlerts().size();
         };
     }
 
@@ -233,10 +234,10 @@ TEST_F(Http, FailuresCanBeLimitedToSomeRequests) {
 TEST_F(Http, LoadingAlertShowsWhileWaitingAndClosesBeforeTheCallback) {
     Answer a;
     http->Send(std::string("正在检查游戏版本。"), Url("update.php", "?func=checkver"), Into(a));
-    auto open = bx::Alert::Open();
+    auto open = bxtest::OpenAlerts();
     ASSERT_EQ(open.size(), 1u);
     EXPECT_NE(dynamic_cast<bx::AlertLoading*>(open[0]), nullptr);
-    EXPECT_EQ(open[0]->Text(), "正在检查游戏版本。");
+    EXPECT_EQ(bxtest::TextOf(open[0]), "正在检查游戏版本。");
     ASSERT_TRUE(RunUntil([&] { return a.calls > 0; }));
     EXPECT_EQ(a.alertsOpenDuringCallback, 0u);
     EXPECT_TRUE(a.result);
@@ -253,7 +254,7 @@ TEST_F(Http, LoadingAlertClosesOnErrorsToo) {
 TEST_F(Http, NoLoadingTextOpensNoAlert) {
     Answer a;
     http->Send(std::nullopt, Url("update.php", "?func=checkver"), Into(a));
-    EXPECT_TRUE(bx::Alert::Open().empty());
+    EXPECT_TRUE(bxtest::OpenAlerts().empty());
     ASSERT_TRUE(RunUntil([&] { return a.calls > 0; }));
 }
 
@@ -264,9 +265,9 @@ TEST_F(Http, DestroyedComponentAbandonsTheRequestAndClosesItsAlert) {
     Answer a;
     http->Send(std::string("loading"), Url("update.php", "?func=checkver"), Into(a));
     Frames(2);
-    ASSERT_EQ(bx::Alert::Open().size(), 1u);
+    ASSERT_EQ(bxtest::OpenAlerts().size(), 1u);
     engine::Object::DestroyImmediate(http);
-    EXPECT_TRUE(bx::Alert::Open().empty());
+    EXPECT_TRUE(bxtest::OpenAlerts().empty());
     EXPECT_EQ(bx::BXHttp::Instance(), nullptr);
     Frames(3);
     EXPECT_EQ(a.calls, 0);

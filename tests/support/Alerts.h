@@ -7,18 +7,26 @@
 
 namespace bxtest {
 
-// The open alerts under the alert root, bottom first.
-inline std::vector<bx::AlertBase*> OpenAlerts() {
-    std::vector<bx::AlertBase*> out;
+// The open alerts (modal ones and loading ones) under the alert root, bottom
+// first. An alert whose object is to be destroyed at the end of the frame is closed.
+inline std::vector<engine::Component*> OpenAlerts() {
+    std::vector<engine::Component*> out;
     auto* root = bx::Alert::Root();
     if (!root) return out;
-    for (auto& child : root->children())
-        if (auto* alert = child->GetComponent<bx::AlertBase>(); alert && !child->IsDestroyed()) out.push_back(alert);
+    for (auto& child : root->children()) {
+        if (child->IsDestroyed() || child->IsDestroyPending()) continue;
+        if (auto* alert = child->GetComponent<bx::AlertBase>()) out.push_back(alert);
+        else if (auto* loading = child->GetComponent<bx::AlertLoading>()) out.push_back(loading);
+    }
     return out;
 }
 
-inline std::string TextOf(const bx::AlertBase* alert) {
-    return alert && alert->AlertText() ? alert->AlertText()->text : std::string();
+inline std::string TextOf(const engine::Component* alert) {
+    if (auto* modal = dynamic_cast<const bx::AlertBase*>(alert))
+        return modal->AlertText() ? modal->AlertText()->text : std::string();
+    if (auto* loading = dynamic_cast<const bx::AlertLoading*>(alert))
+        return loading->_alertText ? loading->_alertText->text : std::string();
+    return {};
 }
 
 }  // namespace bxtest

@@ -56,12 +56,13 @@ protected:
 
     std::shared_ptr<bx::BXSocket> Connected() {
         auto socket = manager->DefaultSocket();
+        int accepted = server.AcceptedCount();
         bool ok = false;
         std::string failure;
         socket->Connect("127.0.0.1", port, [&] { ok = true; }, [&](const std::string& e) { failure = e; });
         EXPECT_TRUE(FramesUntil([&] { return ok || !failure.empty(); })) << "no connect result";
         EXPECT_TRUE(ok) << failure;
-        EXPECT_TRUE(server.WaitAccepted(server.AcceptedCount() > 0 ? server.AcceptedCount() : 1));
+        EXPECT_TRUE(server.WaitAccepted(accepted + 1));
         return socket;
     }
 

@@ -5,8 +5,10 @@
 //                                of 16 reversed   vs  BM_OrderedDelivery/1
 //   BM_RequestRoundTrip          request to callback over loopback with the
 //                                frame loop spinning   vs  BM_RawEcho
-// "allocs/frame" counts heap allocations per frame in steady state.
+// "allocs/frame" counts heap allocations per frame in steady state (building
+// and cutting), "build_allocs/frame" those of building alone.
 #include <benchmark/benchmark.h>
+#include <google/protobuf/arena.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -58,22 +60,32 @@ UserMessage::user_message Envelope(size_t bytes) {
 void BM_FrameBuildCut(benchmark::State& state) {
     auto m = Envelope(static_cast<size_t>(state.range(0)));
     bx::ByteArray send(bx::NetworkConfig::SEND_BUF_SIZE);
-    UserMessage::user_message out;
-    long before = 0;
+    // The receive loop parses into an arena whose first block is reused.
+    std::vector<char> block(64 * 1024);
+    google::protobuf::ArenaOptions options;
+    options.initial_block = block.data();
+    options.initial_block_size = block.size();
+    google::protobuf::Arena arena(options);
+    long before = 0, building = 0;
     int64_t n = 0;
     for (auto _ : state) {
         if (n == 1) before = g_allocs;
+        long b0 = g_allocs;
         bx::NetworkHelper::CreateSendBuf(send, m);
+        if (n >= 1) building += g_allocs - b0;
         // Cut and parsed where the bytes lie, as the receive loop does.
         bx::FrameHeader h = bx::NetworkHelper::ReadHeader(send);
-        bx::NetworkHelper::ParseUserMessage(send, h.length, out);
+        auto* out = google::protobuf::Arena::CreateMessage<UserMessage::user_message>(&arena);
+        bx::NetworkHelper::ParseUserMessage(send, h.length, *out);
         send.Offset(h.length);
         send.Shrink();
-        benchmark::DoNotOptimize(out.messageid());
+        benchmark::DoNotOptimize(out->messageid());
+        arena.Reset();
         ++n;
     }
     state.SetBytesProcessed(n * static_cast<int64_t>(m.ByteSizeLong()));
     state.counters["allocs/frame"] = n > 1 ? double(g_allocs - before) / double(n - 1) : 0;
+    state.counters["build_allocs/frame"] = n > 1 ? double(building) / double(n - 1) : 0;
 }
 BENCHMARK(BM_FrameBuildCut)->Arg(32)->Arg(1024)->Arg(1 << 20);
 

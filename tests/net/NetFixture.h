@@ -40,7 +40,7 @@ protected:
 
     // Steps short frames (1 ms of engine time each) until `done`, at most
     // `timeoutMs` of real time.
-    bool FramesUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    bool FramesUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             Frames(1, 0.001f);

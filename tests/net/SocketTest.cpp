@@ -213,6 +213,20 @@ TEST_F(SocketTest, ReceiveErrorsReachOnErrorWithTheirTexts) {
     }
 }
 
+TEST_F(SocketTest, EnvelopesBeforeABadFrameAreStillDispatched) {
+    PushLog pushes;
+    pushes.Install();
+    auto socket = Connected();
+    std::vector<std::string> errors;
+    socket->OnError = [&](bx::BXSocket&, const std::string& e) { errors.push_back(e); };
+    auto bytes = Cat({bxdev::GameServer::Frame(bxdev::GameServer::Push("before")), {0x00, 0x00, 0x00, 0x01, 0x7B},
+                      bxdev::GameServer::Frame(bxdev::GameServer::Push("after"))});
+    server.SendRaw(bytes);  // one read
+    ASSERT_TRUE(FramesUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(pushes.Data(), std::vector<std::string>{"before"});
+    EXPECT_EQ(errors[0], "Don't support Json any more! Use protobuffer instead!");
+}
+
 TEST_F(SocketTest, IgnoreRecvErrorOnceSwallowsOnlyTheNextError) {
     auto socket = Connected();
     std::vector<std::string> errors;

@@ -157,7 +157,7 @@ struct SocketThreads {
 
 void SocketThreads::ConnectThread(const std::shared_ptr<BXSocket>& self, const std::shared_ptr<SocketLink>& link,
                                   const std::string& host, int port) {
-    engine::Debug::LogFormat("do connect to server - host={0}, port={1}", host, port);
+    engine::Debug::LogFormat("do connect to server - host={0}, port={1}", host, std::to_string(port));
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -197,7 +197,7 @@ void SocketThreads::ConnectThread(const std::shared_ptr<BXSocket>& self, const s
     SocketErrorText last = SocketError(ECONNREFUSED);
     for (addrinfo* ai : addresses) {
         if (link->forceExit) return;
-        engine::Debug::LogFormat("Try connect server, address = {0}:{1}", AddressText(ai->ai_addr), port);
+        engine::Debug::LogFormat("Try connect server, address = {0}:{1}", AddressText(ai->ai_addr), std::to_string(port));
         int fd = ::socket(ai->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) {
             last = SocketError(errno);
@@ -323,7 +323,8 @@ bool SocketThreads::ReadOnce(BXSocket& self, SocketLink& link) {
     if (buf.IsFull()) {
         int before = buf.GetSize();
         buf.AutoExpand(true, 0);
-        engine::Debug::LogFormat("[recvThread]expandReceiveBuff, size={0}, sizeAfterExpand={1}", before, buf.GetSize());
+        engine::Debug::LogFormat("[recvThread]expandReceiveBuff, size={0}, sizeAfterExpand={1}", std::to_string(before),
+                                 std::to_string(buf.GetSize()));
     }
     int ready = WaitReady(link.fd, POLLIN, link.wakeFd, -1);
     if (ready == -1 || link.forceExit) {
@@ -435,7 +436,7 @@ bool BXSocket::IsConnected() const {
 
 void BXSocket::Connect(const std::string& host, int port, engine::Action onConnected,
                        ConnectFailedCallback onConnectFailed) {
-    engine::Debug::LogFormat("connect to {0}:{1}", host, port);
+    engine::Debug::LogFormat("connect to {0}:{1}", host, std::to_string(port));
     CloseWith(nullptr);
     auto link = std::make_shared<SocketLink>();
     link->key = Codec::GetBrixKey();

@@ -151,20 +151,23 @@ void BM_OrderedDelivery(benchmark::State& state) {
     net.server.SetAutoReply(false);
     bx::BaseRpc::Clear();
     const int window = static_cast<int>(state.range(0));
+    const int batch = 1008;  // 63 windows of 16: well inside the wrap-around order
     Ping ping;
-    std::vector<UserMessage::user_message> replies(static_cast<size_t>(window));
+    std::vector<UserMessage::user_message> replies(static_cast<size_t>(batch));
     int64_t delivered = 0;
     for (auto _ : state) {
         state.PauseTiming();
         int first = bx::BaseRpc::nextIndex();
-        for (int i = 0; i < window; ++i) bx::BaseRpc::Send(ping, nullptr, false, false);
-        for (int i = 0; i < window; ++i) {
-            int id = (first - 1 + (window - 1 - i)) % bx::BaseRpc::MaxRequestId + 1;
+        for (int i = 0; i < batch; ++i) bx::BaseRpc::Send(ping, nullptr, false, false);
+        for (int i = 0; i < batch; ++i) {
+            int w = i / window, k = i % window;
+            int offset = w * window + (window - 1 - k);  // each window reversed
+            int id = (first - 1 + offset) % bx::BaseRpc::MaxRequestId + 1;
             replies[static_cast<size_t>(i)] = bxdev::GameServer::Reply(static_cast<uint32_t>(id), 1);
         }
         state.ResumeTiming();
         for (auto& r : replies) bx::BaseRpc::OnGame(*net.socket, r);
-        delivered += window;
+        delivered += batch;
         state.PauseTiming();
         net.eng->Step(0.001f);  // the queued timestamp steps
         state.ResumeTiming();

@@ -5,8 +5,10 @@
 //                                of 16 reversed   vs  BM_OrderedDelivery/1
 //   BM_RequestRoundTrip          request to callback over loopback with the
 //                                frame loop spinning   vs  BM_RawEcho
-// "allocs/frame" counts heap allocations per frame in steady state.
+// "allocs/frame" counts heap allocations per frame in steady state (building
+// and cutting), "build_allocs/frame" those of building alone.
 #include <benchmark/benchmark.h>
+#include <google/protobuf/arena.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -58,22 +60,32 @@ UserMessage::user_message Envelope(size_t bytes) {
 void BM_FrameBuildCut(benchmark::State& state) {
     auto m = Envelope(static_cast<size_t>(state.range(0)));
     bx::ByteArray send(bx::NetworkConfig::SEND_BUF_SIZE);
-    UserMessage::user_message out;
-    long before = 0;
+    // The receive loop parses into an arena whose first block is reused.
+    std::vector<char> block(64 * 1024);
+    google::protobuf::ArenaOptions options;
+    options.initial_block = block.data();
+    options.initial_block_size = block.size();
+    google::protobuf::Arena arena(options);
+    long before = 0, building = 0;
     int64_t n = 0;
     for (auto _ : state) {
         if (n == 1) before = g_allocs;
+        long b0 = g_allocs;
         bx::NetworkHelper::CreateSendBuf(send, m);
+        if (n >= 1) building += g_allocs - b0;
         // Cut and parsed where the bytes lie, as the receive loop does.
         bx::FrameHeader h = bx::NetworkHelper::ReadHeader(send);
-        bx::NetworkHelper::ParseUserMessage(send, h.length, out);
+        auto* out = google::protobuf::Arena::CreateMessage<UserMessage::user_message>(&arena);
+        bx::NetworkHelper::ParseUserMessage(send, h.length, *out);
         send.Offset(h.length);
         send.Shrink();
-        benchmark::DoNotOptimize(out.messageid());
+        benchmark::DoNotOptimize(out->messageid());
+        arena.Reset();
         ++n;
     }
     state.SetBytesProcessed(n * static_cast<int64_t>(m.ByteSizeLong()));
     state.counters["allocs/frame"] = n > 1 ? double(g_allocs - before) / double(n - 1) : 0;
+    state.counters["build_allocs/frame"] = n > 1 ? double(building) / double(n - 1) : 0;
 }
 BENCHMARK(BM_FrameBuildCut)->Arg(32)->Arg(1024)->Arg(1 << 20);
 
@@ -139,20 +151,23 @@ void BM_OrderedDelivery(benchmark::State& state) {
     net.server.SetAutoReply(false);
     bx::BaseRpc::Clear();
     const int window = static_cast<int>(state.range(0));
+    const int batch = 1008;  // 63 windows of 16: well inside the wrap-around order
     Ping ping;
-    std::vector<UserMessage::user_message> replies(static_cast<size_t>(window));
+    std::vector<UserMessage::user_message> replies(static_cast<size_t>(batch));
     int64_t delivered = 0;
     for (auto _ : state) {
         state.PauseTiming();
         int first = bx::BaseRpc::nextIndex();
-        for (int i = 0; i < window; ++i) bx::BaseRpc::Send(ping, nullptr, false, false);
-        for (int i = 0; i < window; ++i) {
-            int id = (first - 1 + (window - 1 - i)) % bx::BaseRpc::MaxRequestId + 1;
+        for (int i = 0; i < batch; ++i) bx::BaseRpc::Send(ping, nullptr, false, false);
+        for (int i = 0; i < batch; ++i) {
+            int w = i / window, k = i % window;
+            int offset = w * window + (window - 1 - k);  // each window reversed
+            int id = (first - 1 + offset) % bx::BaseRpc::MaxRequestId + 1;
             replies[static_cast<size_t>(i)] = bxdev::GameServer::Reply(static_cast<uint32_t>(id), 1);
         }
         state.ResumeTiming();
         for (auto& r : replies) bx::BaseRpc::OnGame(*net.socket, r);
-        delivered += window;
+        delivered += batch;
         state.PauseTiming();
         net.eng->Step(0.001f);  // the queued timestamp steps
         state.ResumeTiming();

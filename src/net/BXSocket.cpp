@@ -121,6 +121,11 @@ void BXSocket::SetResolver(Resolver resolver) {
 SocketLink::SocketLink() {
     wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     queue.reserve(NetworkConfig::MAX_MESSAGE_IN_QUEUE);
+    arenaBlock.resize(64 * 1024);
+    google::protobuf::ArenaOptions options;
+    options.initial_block = arenaBlock.data();
+    options.initial_block_size = arenaBlock.size();
+    arena = std::make_unique<google::protobuf::Arena>(options);
 }
 
 SocketLink::~SocketLink() {
@@ -152,7 +157,7 @@ struct SocketThreads {
 
 void SocketThreads::ConnectThread(const std::shared_ptr<BXSocket>& self, const std::shared_ptr<SocketLink>& link,
                                   const std::string& host, int port) {
-    engine::Debug::LogFormat("do connect to server - host={0}, port={1}", host, port);
+    engine::Debug::LogFormat("do connect to server - host={0}, port={1}", host, std::to_string(port));
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -192,7 +197,7 @@ void SocketThreads::ConnectThread(const std::shared_ptr<BXSocket>& self, const s
     SocketErrorText last = SocketError(ECONNREFUSED);
     for (addrinfo* ai : addresses) {
         if (link->forceExit) return;
-        engine::Debug::LogFormat("Try connect server, address = {0}:{1}", AddressText(ai->ai_addr), port);
+        engine::Debug::LogFormat("Try connect server, address = {0}:{1}", AddressText(ai->ai_addr), std::to_string(port));
         int fd = ::socket(ai->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) {
             last = SocketError(errno);
@@ -318,7 +323,8 @@ bool SocketThreads::ReadOnce(BXSocket& self, SocketLink& link) {
     if (buf.IsFull()) {
         int before = buf.GetSize();
         buf.AutoExpand(true, 0);
-        engine::Debug::LogFormat("[recvThread]expandReceiveBuff, size={0}, sizeAfterExpand={1}", before, buf.GetSize());
+        engine::Debug::LogFormat("[recvThread]expandReceiveBuff, size={0}, sizeAfterExpand={1}", std::to_string(before),
+                                 std::to_string(buf.GetSize()));
     }
     int ready = WaitReady(link.fd, POLLIN, link.wakeFd, -1);
     if (ready == -1 || link.forceExit) {
@@ -350,49 +356,49 @@ bool SocketThreads::ReadOnce(BXSocket& self, SocketLink& link) {
         return false;
     }
     buf.SetLen(buf.GetLen() + static_cast<int>(n));
+    // Envelopes cut before a bad frame are still dispatched, in order, before
+    // the error is reported.
+    auto fail = [&](const SocketErrorText& error) {
+        Dispatch(self, link);
+        Report(self, link, error);
+        return false;
+    };
     while (buf.GetAvailable() > 3) {
         if (link.forceExit) return false;
         FrameHeader h = NetworkHelper::ReadHeader(buf);
         if (h.kind == FrameHeader::Kind::NeedMore) break;
-        if (h.kind == FrameHeader::Kind::NotProtobuf) {
-            Report(self, link, Fixed(NetworkHelper::NotProtobufText));
-            return false;
-        }
-        if (h.kind == FrameHeader::Kind::IllegalLength) {
-            Report(self, link, Fixed(NetworkHelper::IllegalLengthText(h.length)));
-            return false;
-        }
+        if (h.kind == FrameHeader::Kind::NotProtobuf) return fail(Fixed(NetworkHelper::NotProtobufText));
+        if (h.kind == FrameHeader::Kind::IllegalLength) return fail(Fixed(NetworkHelper::IllegalLengthText(h.length)));
         int P = buf.GetPos();
         if (h.encrypted) Codec::Decrypt(link.key, buf.GetBuf(), P, h.length, buf.GetBuf());
-        if (link.queue.size() <= link.queued) link.queue.emplace_back();
+        auto* envelope = google::protobuf::Arena::CreateMessage<UserMessage::user_message>(link.arena.get());
         try {
-            NetworkHelper::ParseUserMessage(buf, h.length, link.queue[link.queued]);
+            NetworkHelper::ParseUserMessage(buf, h.length, *envelope);
         } catch (const std::exception& e) {
             buf.SetPos(P + h.length);
-            Report(self, link,
-                   Fixed(std::string(e.what()) + "\n  at NetworkHelper.ParseUserMessage (frame at offset " +
-                         std::to_string(P - 4) + ", payload " + std::to_string(h.length) + " bytes)"));
-            return false;
+            return fail(Fixed(std::string(e.what()) + "\n  at NetworkHelper.ParseUserMessage (frame at offset " +
+                              std::to_string(P - 4) + ", payload " + std::to_string(h.length) + " bytes)"));
         }
-        ++link.queued;
+        link.queue.push_back(envelope);
         buf.SetPos(P + h.length);
     }
-    if (link.queued > 0 && !link.forceExit) Dispatch(self, link);
-    link.queued = 0;
+    Dispatch(self, link);
     buf.Shrink();
     return true;
 }
 
 void SocketThreads::Dispatch(BXSocket& self, SocketLink& link) {
-    for (size_t i = 0; i < link.queued; ++i) {
+    for (auto* envelope : link.queue) {
         if (link.forceExit) break;
         try {
-            MessageHandler::OnMessageReceived(self, link.queue[i]);
+            MessageHandler::OnMessageReceived(self, *envelope);
         } catch (...) {
             auto failure = std::current_exception();
             self.RunInMainThread([failure] { engine::Debug::LogException(failure); });
         }
     }
+    link.queue.clear();
+    link.arena->Reset();
 }
 
 // ---- [SECTION] socket -------------------------------------------------------
@@ -430,7 +436,7 @@ bool BXSocket::IsConnected() const {
 
 void BXSocket::Connect(const std::string& host, int port, engine::Action onConnected,
                        ConnectFailedCallback onConnectFailed) {
-    engine::Debug::LogFormat("connect to {0}:{1}", host, port);
+    engine::Debug::LogFormat("connect to {0}:{1}", host, std::to_string(port));
     CloseWith(nullptr);
     auto link = std::make_shared<SocketLink>();
     link->key = Codec::GetBrixKey();

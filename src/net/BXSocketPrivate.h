@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include <google/protobuf/arena.h>
+
+#include <memory>
+
 #include "engine/Delegate.h"
 #include "net/ByteArray.h"
 #include "net/NetworkConfig.h"
@@ -49,8 +53,11 @@ struct SocketLink {
     bool recvRunning = false;
     std::atomic<std::thread::id> recvThread{};
     ByteArray recvBuf{NetworkConfig::RECV_BUF_SIZE};
-    std::vector<UserMessage::user_message> queue;
-    size_t queued = 0;
+    // Envelopes of one read live in the arena until the batch is dispatched;
+    // its first block is reused for every read.
+    std::vector<char> arenaBlock;
+    std::unique_ptr<google::protobuf::Arena> arena;
+    std::vector<UserMessage::user_message*> queue;
 
     void Wake();
 };

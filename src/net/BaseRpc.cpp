@@ -168,7 +168,7 @@ std::shared_ptr<Request> BaseRpc::Send(const IRpcMessage& pbObj, Request::Callba
     if (onMain) {
         auto* app = BXApplication::TryInstance();
         if (app && app->DebugEnable())
-            engine::Debug::LogFormat("send [{0}] - {1}@{2}: {3}", id, ns, funcName,
+            engine::Debug::LogFormat("send [{0}] - {1}@{2}: {3}", std::to_string(id), ns, funcName,
                                      dataInfo ? *dataInfo : name + " (" + std::to_string(call->data().size()) + " bytes)");
     }
 
@@ -230,7 +230,8 @@ struct Delivery {
 
 void ReportRepeat(BXSocket& socket, int id, int expected) {
     std::string text = engine::FormatText(
-        "The msgId[{0}] less then expectedId[{1}], maybe the msg was received repeatedly", id, expected);
+        "The msgId[{0}] less then expectedId[{1}], maybe the msg was received repeatedly", std::to_string(id),
+        std::to_string(expected));
     engine::Debug::LogError(text);
     socket.RunInMainThread([text] { BXApplication::ReportException(engine::ArgumentException(text), ""); });
 }
@@ -256,7 +257,8 @@ void BaseRpc::OnGame(BXSocket& socket, const UserMessage::user_message& message)
         initSocket = s.socket;
         int d = Distance(id, s.expected);
         if (d > 0 && d <= MaxRequestId / 2) {
-            engine::Debug::LogFormat("msgId = {0}, expectedId = {1}", id, s.expected);
+            engine::Debug::LogFormat("msgId = {0}, expectedId = {1}", std::to_string(id),
+                                     std::to_string(s.expected));
             engine::Debug::Log("cache unordered message: " + std::to_string(id));
             s.cache.push_back(message);
             return;

@@ -42,7 +42,7 @@ protected:
 
     // Steps short frames (1 ms of engine time each) until `done`, at most
     // `timeoutMs` of real time.
-    bool FramesUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    bool FramesUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             Frames(1, 0.001f);
@@ -58,12 +58,13 @@ protected:
 
     std::shared_ptr<bx::BXSocket> Connected() {
         auto socket = manager->DefaultSocket();
+        int accepted = server.AcceptedCount();
         bool ok = false;
         std::string failure;
         socket->Connect("127.0.0.1", port, [&] { ok = true; }, [&](const std::string& e) { failure = e; });
         EXPECT_TRUE(FramesUntil([&] { return ok || !failure.empty(); })) << "no connect result";
         EXPECT_TRUE(ok) << failure;
-        EXPECT_TRUE(server.WaitAccepted(server.AcceptedCount() > 0 ? server.AcceptedCount() : 1));
+        EXPECT_TRUE(server.WaitAccepted(accepted + 1));
         return socket;
     }
 

@@ -135,6 +135,39 @@ TEST_F(SocketTest, CloseCancelsAPendingConnectAndDropsItsResult) {
     EXPECT_FALSE(manager->DefaultSocket()->IsConnected());
 }
 
+TEST_F(SocketTest, CloseCancelsAConnectThatHangs) {
+    // A listener with a full backlog that never accepts: later connects get
+    // no answer at all.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listener, 0);
+    socklen_t len = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a);
+
+    auto socket = manager->DefaultSocket();
+    int ok = 0, failed = 0;
+    socket->Connect("127.0.0.1", ntohs(a.sin_port), [&] { ++ok; }, [&](const std::string&) { ++failed; });
+    Settle(100);
+    ASSERT_EQ(ok + failed, 0) << "the connect was expected to hang";
+    auto t0 = std::chrono::steady_clock::now();
+    engine::Object::DestroyImmediate(managers);  // the manager's destruction closes it
+    managers = nullptr;
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (bx::BXSocket::LiveThreadCount() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(bx::BXSocket::LiveThreadCount(), 0);
+    Settle(20);
+    EXPECT_EQ(ok + failed, 0);
+    ::close(filler);
+    ::close(listener);
+}
+
 TEST_F(SocketTest, SplitAndCoalescedFramesArriveInOrder) {
     PushLog pushes;
     pushes.Install();
@@ -211,6 +244,20 @@ TEST_F(SocketTest, ReceiveErrorsReachOnErrorWithTheirTexts) {
         socket->OnClose = nullptr;
         socket->Close();
     }
+}
+
+TEST_F(SocketTest, EnvelopesBeforeABadFrameAreStillDispatched) {
+    PushLog pushes;
+    pushes.Install();
+    auto socket = Connected();
+    std::vector<std::string> errors;
+    socket->OnError = [&](bx::BXSocket&, const std::string& e) { errors.push_back(e); };
+    auto bytes = Cat({bxdev::GameServer::Frame(bxdev::GameServer::Push("before")), {0x00, 0x00, 0x00, 0x01, 0x7B},
+                      bxdev::GameServer::Frame(bxdev::GameServer::Push("after"))});
+    server.SendRaw(bytes);  // one read
+    ASSERT_TRUE(FramesUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(pushes.Data(), std::vector<std::string>{"before"});
+    EXPECT_EQ(errors[0], "Don't support Json any more! Use protobuffer instead!");
 }
 
 TEST_F(SocketTest, IgnoreRecvErrorOnceSwallowsOnlyTheNextError) {

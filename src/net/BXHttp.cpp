@@ -1,5 +1,7 @@
 #include "net/BXHttp.h"
 
+#include "net/NetworkConfig.h"
+
 #include <openssl/crypto.h>
 
 #include <cstdint>
@@ -114,7 +116,7 @@ engine::Routine BXHttp::RequestRoutine(std::shared_ptr<RequestState> st) {
 
 // ---- [SECTION] body codec ---------------------------------------------------------
 
-Bytes BXHttp::Encrypt(const std::string& msg) { return Encrypt(msg, HttpEncryptType); }
+Bytes BXHttp::Encrypt(const std::string& msg) { return Encrypt(msg, NetworkConfig::HttpEncryptType); }
 
 Bytes BXHttp::Encrypt(const std::string& msg, CipherType kind) {
     const size_t n = msg.size();

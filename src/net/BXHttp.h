@@ -44,8 +44,6 @@ public:
     // characters shared with the server) and its development placeholder.
     static constexpr const char* SettingFormToken = "HttpFormToken";
     static constexpr const char* DefaultFormToken = "bxdev-k1";
-    // The kind Encrypt(msg) uses.
-    static constexpr CipherType HttpEncryptType = CipherType::Rc4_Crc32;
 
     // The component, set when it is created; null when there is none.
     static BXHttp* Instance();
@@ -63,7 +61,7 @@ public:
     const engine::WebRequestOptions& requestOptions() const { return _requestOptions; }
     void set_requestOptions(const engine::WebRequestOptions& options) { _requestOptions = options; }
 
-    // The encrypted body of `msg` with HttpEncryptType, or with `kind`.
+    // The encrypted body of `msg` with NetworkConfig::HttpEncryptType, or with `kind`.
     static Bytes Encrypt(const std::string& msg);
     static Bytes Encrypt(const std::string& msg, CipherType kind);
     // The text of an encrypted body (ill-formed UTF-8 becomes U+FFFD).

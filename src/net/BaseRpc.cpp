@@ -321,12 +321,4 @@ void BaseRpc::OnGame(BXSocket& socket, const UserMessage::user_message& message)
     }
 }
 
-std::shared_ptr<engine::ObjectTemplate> BaseRpc::CreateTouchBlockLayerTemplate() {
-    return std::make_shared<engine::ObjectTemplate>("pfb_TouchBlockLayer", [](engine::GameObject* parent) {
-        auto* root = engine::GameObject::Create("pfb_TouchBlockLayer(Clone)", parent);
-        root->AddComponent<TouchBlockLayer>();
-        return root;
-    });
-}
-
 }  // namespace bx

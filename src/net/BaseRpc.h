@@ -65,9 +65,6 @@ public:
     static size_t cachedReplyCount();
     static size_t pendingRequestCount();
 
-    // The built-in template "pfb_TouchBlockLayer" (a full-screen blocker).
-    static std::shared_ptr<engine::ObjectTemplate> CreateTouchBlockLayerTemplate();
-
     // Wrap-around distance from `expected` to `id` (both 1 to 2047): 0 the
     // same, 1 to 1023 ahead, more is behind (a repeat).
     static int Distance(int id, int expected);

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "net/CipherType.h"
+
 namespace bx {
 
 struct NetworkConfig {
@@ -22,6 +24,10 @@ struct NetworkConfig {
     // When true every socket send XORs the payload with the codec key. Set it
     // before connecting; read by any thread.
     static inline std::atomic<bool> EnableEncrypt{false};
+    // The cipher kind of the encrypted HTTP body. Main thread.
+    static inline CipherType HttpEncryptType = CipherType::Rc4_Crc32;
+    // A setting that nothing reads.
+    static inline CipherType SocketEncryptType = CipherType::None;
 };
 
 }  // namespace bx

@@ -2,10 +2,8 @@
 // extraction, archive creation, text codec.
 #include "res/BXZip.h"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "net/Compression.h"
 
 namespace bx {
 
@@ -383,84 +382,18 @@ std::optional<std::string> BXZip::Zip(const std::string& outPutDir, const std::s
 }
 
 // ---- [SECTION] text codec -----------------------------------------------------------------
+// The gzip and Base64 codec of the HTTP bodies, with its bound on the output.
 
-namespace {
-std::string Base64Encode(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
-std::string Base64Decode(const std::string& text) {
-    auto invalid = [] {
-        return engine::FormatException(
-            "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
-            "characters, or an illegal character among the padding characters.");
-    };
-    if (text.size() % 4 != 0) throw invalid();
-    size_t pad = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-        if (c == '=') {
-            if (i + 2 < text.size()) throw invalid();
-            ++pad;
-        } else if (!alpha || pad) {
-            throw invalid();
-        }
-    }
-    std::string out(text.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) throw invalid();
-    out.resize(static_cast<size_t>(n) - pad);
-    return out;
-}
-}  // namespace
-
-std::string BXZip::CompressString(const std::string& str) {
-    z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw engine::IOException("gzip cannot start");
-    std::string out(deflateBound(&zs, static_cast<uLong>(str.size())) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(str.data()));
-    zs.avail_in = static_cast<uInt>(str.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    int rc = deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END) throw engine::IOException("gzip failed");
-    return Base64Encode(out);
-}
+std::string BXZip::CompressString(const std::string& str) { return Compression::CompressString(str); }
 
 std::string BXZip::DecompressString(const std::string& str) {
-    std::string packed = Base64Decode(str);
-    z_stream zs{};
-    if (inflateInit2(&zs, 15 + 16) != Z_OK) throw engine::IOException("gzip cannot start");
-    std::string out;
-    std::vector<char> chunk(1048576);
-    zs.next_in = reinterpret_cast<Bytef*>(packed.data());
-    zs.avail_in = static_cast<uInt>(packed.size());
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        zs.next_out = reinterpret_cast<Bytef*>(chunk.data());
-        zs.avail_out = static_cast<uInt>(chunk.size());
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            inflateEnd(&zs);
-            throw engine::IOException("The data is not a gzip stream");
-        }
-        out.append(chunk.data(), chunk.size() - zs.avail_out);
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-            inflateEnd(&zs);
-            throw engine::IOException("The gzip stream ends early");
-        }
+    try {
+        return Compression::DecompressString(str);
+    } catch (const engine::FormatException&) {
+        throw;
+    } catch (const engine::Exception& e) {
+        throw engine::IOException(std::string("The data is not a whole gzip stream: ") + e.what());
     }
-    inflateEnd(&zs);
-    return out;
 }
 
 }  // namespace bx

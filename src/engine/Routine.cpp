@@ -69,8 +69,11 @@ void Advance(RoutineState& s, Engine::State& st) {
         return;
     }
     bool more = false;
+    // The body may stop itself (or its owner) inside its own step: this copy
+    // keeps its frame alive until the step has returned.
+    auto body = s.body;
     try {
-        more = s.body->MoveNext();
+        more = body->MoveNext();
     } catch (const std::exception& e) {
         Debug::LogException(e, owner.get());
     } catch (...) {
@@ -88,10 +91,11 @@ void Advance(RoutineState& s, Engine::State& st) {
         case Wait::Kind::RealSeconds: s.resumeAt = Time::realtimeSinceStartup() + s.wait.seconds; break;
         case Wait::Kind::Nested:
             if (s.wait.nested) {
-                s.child = std::make_shared<RoutineState>();
-                s.child->body = s.wait.nested;
-                s.child->owner = s.owner;
-                Advance(*s.child, st);
+                auto child = std::make_shared<RoutineState>();
+                child->body = s.wait.nested;
+                child->owner = s.owner;
+                s.child = child;
+                Advance(*child, st);
             }
             break;
         default: break;
@@ -125,8 +129,9 @@ bool Ready(RoutineState& s, Engine::State& st, bool endOfFrame) {
 void Resume(RoutineState& s, Engine::State& st, bool endOfFrame) {
     if (s.done) return;
     if (s.wait.kind == Wait::Kind::Nested && s.child && !s.child->done) {
-        Resume(*s.child, st, endOfFrame);
-        if (!s.child->done) return;
+        auto child = s.child;  // alive while it runs, even if the parent is stopped
+        Resume(*child, st, endOfFrame);
+        if (s.done || !child->done) return;
         // the child ended this frame: the parent goes on at once
         s.child.reset();
         Advance(s, st);

@@ -487,3 +487,12 @@ TEST_F(ApplicationTest, LoadingProfilerWritesItsPatternsOnlyWhileAlive) {
     engine::Object::DestroyImmediate(o);
     EXPECT_NO_THROW(LoadingProfiler::SetTimeLogin(1));
 }
+
+TEST_F(ApplicationTest, QuitFromADelayedCallIsSafe) {
+    Boot();
+    Frames(2);
+    BXApplication::PerformWithDelay(0.1f, [] { BXApplication::Quit(); });
+    Frames(10);
+    EXPECT_TRUE(engine::Application::isQuitRequested());
+    EXPECT_EQ(BXApplication::TryInstance(), nullptr);
+}

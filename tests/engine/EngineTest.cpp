@@ -303,3 +303,28 @@ TEST_F(EngineTest, ApplicationSettingsAndQuit) {
     eng->Run({1000, -1, 1.0f / 60});
     EXPECT_EQ(Time::frameCount(), 0);
 }
+
+Routine StopsEverything(Component* owner, int* after) {
+    co_yield NextFrame();
+    owner->StopAllCoroutines();  // ends this very routine inside its own step
+    ++*after;
+    co_yield NextFrame();
+    ++*after;
+}
+
+Routine NestedStopper(Component* owner, int* after) { co_yield StopsEverything(owner, after); }
+
+TEST_F(EngineTest, RoutineStoppingItselfInsideItsStepIsSafe) {
+    auto* r = GameObject::Create("r")->AddComponent<Runner>();
+    int direct = 0, nested = 0;
+    r->StartCoroutine(StopsEverything(r, &direct));
+    Frames(3);
+    EXPECT_EQ(direct, 1);  // it finished the step it was in, then ended
+    r->StartCoroutine(NestedStopper(r, &nested));
+    Frames(3);
+    EXPECT_EQ(nested, 1);
+    r->StartCoroutine(StopsEverything(r, &direct));
+    Object::DestroyImmediate(r->gameObject());
+    Frames(2);
+    EXPECT_EQ(direct, 1);
+}

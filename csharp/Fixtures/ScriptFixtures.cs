@@ -19,6 +19,7 @@ namespace Fixtures {
         public static Basics Make() { return new Basics(); }
         public int Field() { return field; }
         public static void Throw() { Inner(); }
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
         static void Inner() { throw new ArgumentException("bad argument"); }
         public virtual string Who() { return "base"; }
     }
@@ -46,6 +47,9 @@ namespace Fixtures {
         public static Func<int, int> Doubler() { return v => v * 2; }
         public static Action<long> Unregistered() { return v => { }; }
         public static Action<string> Thrower() { return s => { throw new InvalidOperationException("hook failed: " + s); }; }
+        public static string GetLast() { return Last; }
+        public static int GetCalls() { return Calls; }
+        public static int GetLastThread() { return LastThread; }
         public static int MainThread() { return Thread.CurrentThread.ManagedThreadId; }
         public static bool RegisterEnter() {
             return BXApplication.RegisterEvent("OnEnterGame", s => { Last = "entered " + s; ++Calls; });

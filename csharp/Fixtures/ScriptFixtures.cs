@@ -92,6 +92,7 @@ namespace Fixtures {
     // ---- routines and enumerators ----
     public class Routines {
         public static int Steps;
+        public static int GetSteps() { return Steps; }
         public static IEnumerator Walk() {
             ++Steps;
             yield return null;

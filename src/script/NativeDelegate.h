@@ -6,6 +6,7 @@
 // method. The native delegate holds a GC handle of its domain: after the
 // domain unloads, a call throws StaleHandleError. Callable from any thread
 // (the thread is attached on the call).
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -22,6 +23,9 @@ namespace detail {
 // Checks the shape and returns nothing; throws on an unregistered shape.
 void CheckDelegateShape(const ObjectHandle& del);
 Value InvokeDelegate(const ObjectHandle& del, const std::vector<Value>& args);
+// The delegate with its Invoke method and signature looked up once.
+std::shared_ptr<const void> PrepareDelegate(const ObjectHandle& del);
+Value InvokePrepared(const void* prepared, const Value* args, size_t count);
 
 template <class T>
 Value ArgToValue(T&& v) {
@@ -48,15 +52,14 @@ struct NativeDelegate;
 template <class R, class... A>
 struct NativeDelegate<R(A...)> {
     static engine::Delegate<R(A...)> Make(const ObjectHandle& del) {
-        detail::CheckDelegateShape(del);
-        ObjectHandle held = del;
+        std::shared_ptr<const void> prepared = detail::PrepareDelegate(del);
         return engine::Delegate<R(A...)>(
-            [held](A... args) -> R {
-                std::vector<Value> values{detail::ArgToValue(args)...};
-                Value result = detail::InvokeDelegate(held, values);
+            [prepared](A... args) -> R {
+                Value values[sizeof...(A) + 1] = {detail::ArgToValue(args)...};
+                Value result = detail::InvokePrepared(prepared.get(), values, sizeof...(A));
                 return detail::ValueTo<R>(result);
             },
-            held.Key(), nullptr);
+            del.Key(), nullptr);
     }
 };
 

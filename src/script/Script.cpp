@@ -169,26 +169,20 @@ namespace {
 // thread first) and restores the previous one after.
 class DomainScope {
 public:
+    // Leaves the domain current after the scope: the next call into another
+    // domain switches again, and an unload switches back to the root first.
     explicit DomainScope(const std::shared_ptr<DomainState>& st) {
-        Runtime::AttachCurrentThread();
+        if (!t_slot.attached) Runtime::AttachCurrentThread();
         {
             std::lock_guard<std::mutex> g(st->lock);
             if (!st->alive)
                 throw StaleHandleError("The script domain \"" + st->name + "\" has been unloaded");
         }
-        _prev = mono_domain_get();
-        _target = static_cast<MonoDomain*>(st->domain);
-        if (_prev != _target) mono_domain_set(_target, false);
-    }
-    ~DomainScope() {
-        if (_prev && _prev != _target) mono_domain_set(_prev, false);
+        auto* target = static_cast<MonoDomain*>(st->domain);
+        if (mono_domain_get() != target) mono_domain_set(target, false);
     }
     DomainScope(const DomainScope&) = delete;
     DomainScope& operator=(const DomainScope&) = delete;
-
-private:
-    MonoDomain* _prev = nullptr;
-    MonoDomain* _target = nullptr;
 };
 
 std::string TakeUtf8(MonoString* s) {
@@ -343,11 +337,16 @@ MonoClass* FindStructClass(const std::string& fullName);
 
 // Converts `v` to the script type `t` and returns the pointer the runtime
 // invoke expects: a value pointer for value types, the object for others.
-void* ToArgument(const Value& v, MonoType* t, ArgSlot& slot, const std::string& where) {
+void* ToArgument(const Value& v, MonoType* t, ArgSlot& slot, const char* where) {
     auto bad = [&]() -> void* {
         throw InvalidCastException("Cannot pass " + std::string(ValueKindName(v)) + " as " + TypeName(t) + " to " +
                                    where);
     };
+    // The common exact matches first.
+    if (auto* i = std::get_if<int32_t>(&v); i && mono_type_get_type(t) == MONO_TYPE_I4) {
+        std::memcpy(slot.word, i, 4);
+        return slot.word;
+    }
     if (mono_type_is_byref(t)) bad();
     int kind = mono_type_get_type(t);
     MonoClass* k = mono_class_from_mono_type(t);
@@ -456,24 +455,58 @@ Value FromObject(MonoObject* o) {
     return MakeHandle(o);
 }
 
-Value InvokeRaw(MonoMethod* m, MonoObject* instance, const std::vector<Value>& args, const std::string& where) {
-    MonoMethodSignature* sig = mono_method_signature(m);
-    uint32_t count = mono_signature_get_param_count(sig);
-    if (count != args.size())
-        throw InvalidCastException(where + " takes " + std::to_string(count) + " arguments, not " +
-                                   std::to_string(args.size()));
-    std::vector<ArgSlot> slots(count);
-    std::vector<void*> params(count);
-    void* iter = nullptr;
-    for (uint32_t i = 0; i < count; ++i) {
-        MonoType* t = mono_signature_get_params(sig, &iter);
-        params[i] = ToArgument(args[i], t, slots[i], where);
+Value InvokeTyped(MonoMethod* m, MonoObject* instance, MonoType* const* types, size_t count, int resultKind,
+                  const Value* args, size_t argCount, const char* where) {
+    if (count != argCount)
+        throw InvalidCastException(std::string(where) + " takes " + std::to_string(count) + " arguments, not " +
+                                   std::to_string(argCount));
+    constexpr size_t kInline = 8;
+    ArgSlot inlineSlots[kInline];
+    void* inlineParams[kInline];
+    std::vector<ArgSlot> moreSlots;
+    std::vector<void*> moreParams;
+    ArgSlot* slots = inlineSlots;
+    void** params = inlineParams;
+    if (count > kInline) {
+        moreSlots.resize(count);
+        moreParams.resize(count);
+        slots = moreSlots.data();
+        params = moreParams.data();
     }
+    for (size_t i = 0; i < count; ++i) params[i] = ToArgument(args[i], types[i], slots[i], where);
     MonoObject* exc = nullptr;
-    MonoObject* r = mono_runtime_invoke(m, instance, count ? params.data() : nullptr, &exc);
+    MonoObject* r = mono_runtime_invoke(m, instance, count ? params : nullptr, &exc);
     if (exc) ThrowScript(exc);
-    if (mono_type_get_type(mono_signature_get_return_type(sig)) == MONO_TYPE_VOID) return {};
-    return FromObject(r);
+    switch (resultKind) {
+        case MONO_TYPE_VOID: return {};
+        case MONO_TYPE_I4: return *static_cast<int32_t*>(mono_object_unbox(r));
+        case MONO_TYPE_U4: return *static_cast<uint32_t*>(mono_object_unbox(r));
+        case MONO_TYPE_R4: return *static_cast<float*>(mono_object_unbox(r));
+        case MONO_TYPE_BOOLEAN: return *static_cast<uint8_t*>(mono_object_unbox(r)) != 0;
+        default: return FromObject(r);
+    }
+}
+
+struct Signature {
+    std::vector<MonoType*> params;
+    bool isVoid = true;
+    int resultKind = MONO_TYPE_VOID;
+};
+
+Signature SignatureOf(MonoMethod* m) {
+    Signature sig;
+    MonoMethodSignature* ms = mono_method_signature(m);
+    void* iter = nullptr;
+    while (MonoType* t = mono_signature_get_params(ms, &iter)) sig.params.push_back(t);
+    sig.resultKind = mono_type_get_type(mono_signature_get_return_type(ms));
+    sig.isVoid = sig.resultKind == MONO_TYPE_VOID;
+    return sig;
+}
+
+Value InvokeRaw(MonoMethod* m, MonoObject* instance, const std::vector<Value>& args, const std::string& where) {
+    Signature sig = SignatureOf(m);
+    return InvokeTyped(m, instance, sig.params.data(), sig.params.size(), sig.resultKind, args.data(), args.size(),
+                       where.c_str());
 }
 
 }  // namespace
@@ -778,6 +811,30 @@ void CheckDelegateShape(const ObjectHandle& del) {
     }
     if (!reg) throw InvalidCastException("No delegate adapter registered for " + ClassFullName(k) + " " + s.ToString());
     reg->delegates.Check(ClassFullName(k), s);
+}
+
+struct PreparedDelegate {
+    ObjectHandle del;
+    MonoMethod* invoke = nullptr;
+    Signature sig;
+};
+
+std::shared_ptr<const void> PrepareDelegate(const ObjectHandle& del) {
+    CheckDelegateShape(del);
+    auto p = std::make_shared<PreparedDelegate>();
+    p->del = del;
+    p->invoke = mono_get_delegate_invoke(mono_object_get_class(Target(del)));
+    p->sig = SignatureOf(p->invoke);
+    return p;
+}
+
+Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
+    auto& p = *static_cast<const PreparedDelegate*>(prepared);
+    auto& st = p.del.state();
+    if (!st) throw engine::NullReferenceException("Object reference not set to an instance of an object");
+    DomainScope scope(st->domain);
+    MonoObject* o = Target(p.del);
+    return InvokeTyped(p.invoke, o, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args, count, "Invoke");
 }
 
 Value InvokeDelegate(const ObjectHandle& del, const std::vector<Value>& args) {

@@ -832,8 +832,16 @@ Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
     auto& p = *static_cast<const PreparedDelegate*>(prepared);
     auto& st = p.del.state();
     if (!st) throw engine::NullReferenceException("Object reference not set to an instance of an object");
-    DomainScope scope(st->domain);
-    MonoObject* o = Target(p.del);
+    if (!t_slot.attached) Runtime::AttachCurrentThread();
+    MonoObject* o = nullptr;
+    {
+        std::lock_guard<std::mutex> g(st->domain->lock);
+        if (!st->domain->alive || !st->gchandle)
+            throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
+        o = mono_gchandle_get_target(st->gchandle);
+    }
+    auto* target = static_cast<MonoDomain*>(st->domain->domain);
+    if (mono_domain_get() != target) mono_domain_set(target, false);
     return InvokeTyped(p.invoke, o, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args, count, "Invoke");
 }
 

@@ -145,6 +145,14 @@ namespace Fixtures {
         public int CalculateSize() { return 0; }
     }
 
+    public class Generic {
+        public static string Describe() {
+            Type[] t = HotfixGenericType.GetGenericTypes();
+            bool fresh = !object.ReferenceEquals(t, HotfixGenericType.GetGenericTypes());
+            return t.Length + "|" + t[0] + "|" + t[t.Length - 1] + "|" + (fresh ? "fresh" : "shared");
+        }
+    }
+
     // ---- the reusing dictionary ----
     public class Dict {
         static ILRDictionary<uint, string> Make() {

@@ -282,4 +282,9 @@ TEST_F(BridgeTest, DictionaryReusesItsEnumerators) {
     EXPECT_EQ(run("Changed"), "invalid operation");
 }
 
+TEST_F(BridgeTest, GenericTypeTable) {
+    EXPECT_EQ(std::get<std::string>(Call("Fixtures.Generic", "Describe")),
+              "264|_MapTouchMovePer+MapEvent`1[System.Int32]|Engine.Events.UIEvent`1[Engine.Vector2]|fresh");
+}
+
 }  // namespace

@@ -54,6 +54,9 @@ namespace Fixtures {
         public static bool RegisterEnter() {
             return BXApplication.RegisterEvent("OnEnterGame", s => { Last = "entered " + s; ++Calls; });
         }
+        public static bool RegisterOn(string evt) {
+            return BXApplication.RegisterEvent(evt, s => { Last = evt + ":" + s; ++Calls; });
+        }
         public static string CallNativeThrow() {
             try { BXApplication.RegisterEvent("x", null); return "no throw"; }
             catch (Exception e) { return e.GetType().Name + ": " + e.Message; }

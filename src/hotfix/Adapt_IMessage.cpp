@@ -44,4 +44,11 @@ std::shared_ptr<Adapt_IMessage::Adaptor> Adapt_IMessage::Face(script::Domain& do
     return std::make_shared<Adaptor>(domain.shared_from_this(), instance);
 }
 
+std::shared_ptr<Adapt_IMessage::Adaptor> Adapt_IMessage::Face(const script::ObjectHandle& instance) {
+    if (instance.IsNull()) throw engine::ArgumentNullException("Value cannot be null.\nParameter name: message");
+    auto domain = script::DomainOf(instance);
+    if (!domain) throw script::StaleHandleError("The script message belongs to an unloaded domain");
+    return std::make_shared<Adaptor>(domain, instance);
+}
+
 }  // namespace bx

@@ -33,6 +33,9 @@ public:
 
     // The message face of a script object of `domain`.
     static std::shared_ptr<Adaptor> Face(script::Domain& domain, const script::ObjectHandle& instance);
+    // The message face of a script object, in the domain that holds it (what
+    // a native body such as BaseRpc::Send receives).
+    static std::shared_ptr<Adaptor> Face(const script::ObjectHandle& instance);
 };
 
 }  // namespace bx

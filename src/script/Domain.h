@@ -144,4 +144,6 @@ namespace script {
 // (an InvalidCastException when `array` is not one).
 ObjectHandle NewByteArray(Domain& domain, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ByteArrayOf(const ObjectHandle& array);
+// The domain that holds `object`; null for a null handle or an unloaded domain.
+std::shared_ptr<Domain> DomainOf(const ObjectHandle& object);
 }  // namespace script

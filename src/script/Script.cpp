@@ -121,6 +121,7 @@ void Runtime::Start(const std::string& assemblyRoot) {
         }
         g_root = std::shared_ptr<Domain>(new Domain());
         g_root->set_state(state);
+        state->owner = g_root;
         g_started = true;
     });
 }
@@ -537,6 +538,7 @@ std::shared_ptr<Domain> Domain::CreateChild(const std::string& name) {
     }
     std::shared_ptr<Domain> domain(new Domain());
     domain->set_state(state);
+    state->owner = domain;
     return domain;
 }
 
@@ -929,6 +931,17 @@ std::vector<uint8_t> ByteArrayOf(const ObjectHandle& array) {
     if (k != mono_array_class_get(mono_get_byte_class(), 1))
         throw InvalidCastException(ClassFullName(k) + " is not a byte array");
     return ToBytes(reinterpret_cast<RawArray*>(o));
+}
+
+}  // namespace script
+
+namespace script {
+
+std::shared_ptr<Domain> DomainOf(const ObjectHandle& object) {
+    if (object.IsNull()) return nullptr;
+    auto& st = object.state()->domain;
+    std::lock_guard<std::mutex> g(st->lock);
+    return st->alive ? st->owner.lock() : nullptr;
 }
 
 }  // namespace script

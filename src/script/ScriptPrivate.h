@@ -11,9 +11,11 @@ namespace script {
 
 struct HandleState;
 class Registries;
+class Domain;
 
 struct DomainState {
     std::shared_ptr<Registries> registries;  // dropped at unload
+    std::weak_ptr<Domain> owner;
     void* domain = nullptr;  // MonoDomain*
     std::string name;
     bool root = false;

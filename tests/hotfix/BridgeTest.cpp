@@ -198,7 +198,7 @@ TEST_F(BridgeTest, AnotherTypeIsAnInvalidCast) {
 
 TEST_F(BridgeTest, MessageFaceSerializesThroughWriteTo) {
     auto login = std::get<script::ObjectHandle>(Call("Fixtures.Login", "Make", {5, std::string("bob")}));
-    auto face = bx::Adapt_IMessage::Face(*domain, login);
+    auto face = bx::Adapt_IMessage::Face(login);
     EXPECT_EQ(face->TypeNamespace(), "Fixtures");
     EXPECT_EQ(face->TypeName(), "Login");
     EXPECT_EQ(face->Serialize(), (std::vector<uint8_t>{8, 5, 18, 3, 'b', 'o', 'b'}));

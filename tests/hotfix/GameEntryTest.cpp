@@ -204,6 +204,25 @@ TEST_F(GameEntryTest, InterpreterLoaderOperations) {
     EXPECT_THROW(awake.Invoke(game, {int32_t{1}}), script::StaleHandleError);
 }
 
+TEST_F(GameEntryTest, ScriptHookInTheEventTableIsStaleAfterTheDomainUnloads) {
+    Boot();
+    auto& loader = static_cast<bx::ILRCodeLoader&>(CodeLoader::Instance());
+    auto domain = loader.appDomain();
+    domain->LoadAssembly("ScriptFixtures", scripttest::ReadFile(scripttest::CSharpDir() / "ScriptFixtures.dll"));
+    auto hooks = domain->FindType("Fixtures.Hooks");
+    EXPECT_TRUE(std::get<bool>(hooks.FindMethod("RegisterOn", 1).Invoke({}, {std::string("OnScriptTest")})));
+    auto& app = bx::BXApplication::Instance();
+    app.FireEvent("OnScriptTest", "first");
+    EXPECT_EQ(std::get<std::string>(hooks.FindMethod("GetLast", 0).Invoke({})), "OnScriptTest:first");
+    CodeLoader::Dispose();
+    try {
+        app.FireEvent("OnScriptTest", "late");
+        FAIL();
+    } catch (const script::StaleHandleError& e) {
+        EXPECT_EQ(std::string(e.what()), "The script delegate belongs to the unloaded domain \"GamePlay\"");
+    }
+}
+
 // The root domain keeps what it loads, so the reflection loaders share one test.
 TEST_F(GameEntryTest, ReflectionAndNoneLoadersUseTheRootDomain) {
     auto expectText = [](auto&& fn, const char* text) {

@@ -30,6 +30,13 @@
 #include "script/ScriptException.h"
 #include "script/ScriptPrivate.h"
 
+// The runtime's thread-state switches (exported by the runtime, declared in
+// a header the distribution does not install).
+extern "C" {
+void* mono_threads_enter_gc_safe_region_unbalanced(void** stackdata);
+void mono_threads_exit_gc_safe_region_unbalanced(void* cookie, void** stackdata);
+}
+
 namespace script {
 
 // ---- [SECTION] runtime and threads ----
@@ -45,11 +52,29 @@ std::map<MonoDomain*, std::weak_ptr<DomainState>> g_domains;
 std::set<std::string> g_internalCalls;
 std::shared_ptr<Domain> g_root;
 
+// An attached thread other than the main one spends the time between
+// script calls in the runtime's "safe" state (like a thread blocked in a
+// system call), so that a collection or a domain unload never waits for it.
 struct ThreadSlot {
     bool attached = false;
     bool ours = false;
+    void* safeCookie = nullptr;
+    bool safe = false;
+    void EnterSafe() {
+        if (safe || !ours) return;
+        void* dummy = nullptr;
+        safeCookie = mono_threads_enter_gc_safe_region_unbalanced(&dummy);
+        safe = true;
+    }
+    void LeaveSafe() {
+        if (!safe) return;
+        void* dummy = nullptr;
+        mono_threads_exit_gc_safe_region_unbalanced(safeCookie, &dummy);
+        safe = false;
+    }
     ~ThreadSlot() {
         if (ours && attached && g_started) {
+            LeaveSafe();
             if (MonoThread* t = mono_thread_current()) mono_thread_detach(t);
         }
     }
@@ -142,10 +167,12 @@ void Runtime::AttachCurrentThread() {
     mono_thread_attach(mono_get_root_domain());
     t_slot.attached = true;
     t_slot.ours = true;
+    t_slot.EnterSafe();
 }
 
 void Runtime::DetachCurrentThread() {
     if (!t_slot.attached || !t_slot.ours) return;
+    t_slot.LeaveSafe();
     if (MonoThread* t = mono_thread_current()) mono_thread_detach(t);
     t_slot.attached = false;
     t_slot.ours = false;
@@ -174,16 +201,29 @@ public:
     // domain switches again, and an unload switches back to the root first.
     explicit DomainScope(const std::shared_ptr<DomainState>& st) {
         if (!t_slot.attached) Runtime::AttachCurrentThread();
+        t_slot.LeaveSafe();
+        _guard = t_slot.ours;
         {
             std::lock_guard<std::mutex> g(st->lock);
-            if (!st->alive)
+            if (!st->alive) {
+                if (_guard) t_slot.EnterSafe();
                 throw StaleHandleError("The script domain \"" + st->name + "\" has been unloaded");
+            }
         }
         auto* target = static_cast<MonoDomain*>(st->domain);
         if (mono_domain_get() != target) mono_domain_set(target, false);
     }
+    // Other threads go back to the root domain, so that no living thread
+    // sits in a child domain when the main thread unloads it.
+    ~DomainScope() {
+        if (std::this_thread::get_id() != g_mainThread) mono_domain_set(mono_get_root_domain(), false);
+        if (_guard) t_slot.EnterSafe();
+    }
     DomainScope(const DomainScope&) = delete;
     DomainScope& operator=(const DomainScope&) = delete;
+
+private:
+    bool _guard = false;
 };
 
 std::string TakeUtf8(MonoString* s) {
@@ -835,6 +875,22 @@ Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
     auto& st = p.del.state();
     if (!st) throw engine::NullReferenceException("Object reference not set to an instance of an object");
     if (!t_slot.attached) Runtime::AttachCurrentThread();
+    if (!t_slot.ours) {
+        MonoObject* o = nullptr;
+        {
+            std::lock_guard<std::mutex> g(st->domain->lock);
+            if (!st->domain->alive || !st->gchandle)
+                throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
+            o = mono_gchandle_get_target(st->gchandle);
+        }
+        auto* target = static_cast<MonoDomain*>(st->domain->domain);
+        if (mono_domain_get() != target) mono_domain_set(target, false);
+        return InvokeTyped(p.invoke, o, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args, count, "Invoke");
+    }
+    // Another thread: the full scope (safe state and the way back to the root).
+    if (!p.del.IsValid())
+        throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
+    DomainScope scope(st->domain);
     MonoObject* o = nullptr;
     {
         std::lock_guard<std::mutex> g(st->domain->lock);
@@ -842,8 +898,6 @@ Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
             throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
         o = mono_gchandle_get_target(st->gchandle);
     }
-    auto* target = static_cast<MonoDomain*>(st->domain->domain);
-    if (mono_domain_get() != target) mono_domain_set(target, false);
     return InvokeTyped(p.invoke, o, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args, count, "Invoke");
 }
 

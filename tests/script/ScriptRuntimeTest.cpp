@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "ScriptTestSupport.h"
@@ -208,6 +209,28 @@ TEST_F(ScriptDelegateTest, HookCalledFromAnotherThreadIsAttached) {
     unattached.join();
     EXPECT_EQ(error, "");
     EXPECT_EQ(Last(), "auto attached");
+}
+
+TEST_F(ScriptDelegateTest, UnloadWhileAnAttachedThreadLives) {
+    auto text = script::ToNative<void(const std::string&)>(Hook("Text"));
+    std::atomic<int> stage{0};
+    std::string error;
+    std::thread receiver([&] {
+        script::ThreadAttachment attach;
+        text("before");
+        stage = 1;
+        while (stage != 2) std::this_thread::yield();
+        try {
+            text("after");
+        } catch (const script::StaleHandleError& e) {
+            error = e.what();
+        }
+    });
+    while (stage != 1) std::this_thread::yield();
+    domain->Unload();  // the receiver thread is alive and attached
+    stage = 2;
+    receiver.join();
+    EXPECT_EQ(error, "The script delegate belongs to the unloaded domain \"test\"");
 }
 
 TEST_F(ScriptDelegateTest, NativeFailureIsRaisedInTheScript) {

@@ -83,8 +83,8 @@ public:
     std::vector<Type> Interfaces() const;
     // True when this type is `other`, derives from it or implements it.
     bool IsAssignableTo(const Type& other) const;
-    // The assembly that declares the type lies in the given domain loads of
-    // script code (not a system assembly).
+    // True for a type of loaded script code: neither a system assembly
+    // (corlib, "System.*") nor the binding assembly "Framework".
     bool IsScriptType() const;
 
     // The method by name and parameter count (-1: any count), inherited

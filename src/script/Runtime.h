@@ -11,7 +11,7 @@ namespace Runtime {
 
 // Starts the runtime once; later calls do nothing. The calling thread
 // becomes the main thread. `assemblyRoot` holds the system assemblies
-// ("mono/4.5/mscorlib.dll" below it); "" takes the system's own folder.
+// ("mono/4.5/mscorlib.dll" below it); "" takes Debian's "/usr/lib".
 void Start(const std::string& assemblyRoot = "");
 bool IsStarted();
 bool IsMainThread();

@@ -2,7 +2,7 @@
 // methods, handles, values and internal calls.
 //
 // Sections: runtime and threads; handles; values; domains; types and
-// methods; delegates; internal calls.
+// methods; delegates; internal calls; byte arrays and owners.
 #include <mono/jit/jit.h>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/assembly.h>
@@ -126,8 +126,10 @@ MonoAssembly* OnPreload(MonoAssemblyName* aname, char**, void*) {
 
 void Runtime::Start(const std::string& assemblyRoot) {
     std::call_once(g_startOnce, [&] {
-        if (assemblyRoot.empty()) mono_set_dirs(nullptr, nullptr);
-        else mono_set_dirs(assemblyRoot.c_str(), "/etc");
+        // Debian keeps the system assemblies in /usr/lib/mono/4.5 and the
+        // runtime configuration in /etc/mono.
+        std::string dirs = assemblyRoot.empty() ? "/usr/lib" : assemblyRoot;
+        mono_set_dirs(dirs.c_str(), "/etc");
         mono_config_parse(nullptr);
         mono_install_assembly_load_hook(&OnAssemblyLoad, nullptr);
         mono_install_assembly_preload_hook(&OnPreload, nullptr);
@@ -972,6 +974,8 @@ void RaiseInScript(const std::exception_ptr& e) {
 }  // namespace script
 
 namespace script {
+
+// ---- [SECTION] byte arrays and owners ----
 
 ObjectHandle NewByteArray(Domain& domain, const std::vector<uint8_t>& bytes) {
     DomainScope scope(domain.state());

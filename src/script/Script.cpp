@@ -52,6 +52,22 @@ std::map<MonoDomain*, std::weak_ptr<DomainState>> g_domains;
 std::set<std::string> g_internalCalls;
 std::shared_ptr<Domain> g_root;
 
+// The runtime copies the stack between its own frame and `stackdata` when a
+// thread enters the safe state; these frames carry no sanitizer red zones.
+#if defined(__clang__) || defined(__GNUC__)
+#define BX_NO_ASAN __attribute__((no_sanitize_address, noinline))
+#else
+#define BX_NO_ASAN
+#endif
+BX_NO_ASAN void* EnterSafeRegion() {
+    void* stackdata = nullptr;
+    return mono_threads_enter_gc_safe_region_unbalanced(&stackdata);
+}
+BX_NO_ASAN void LeaveSafeRegion(void* cookie) {
+    void* stackdata = nullptr;
+    mono_threads_exit_gc_safe_region_unbalanced(cookie, &stackdata);
+}
+
 // An attached thread other than the main one spends the time between
 // script calls in the runtime's "safe" state (like a thread blocked in a
 // system call), so that a collection or a domain unload never waits for it.
@@ -62,14 +78,12 @@ struct ThreadSlot {
     bool safe = false;
     void EnterSafe() {
         if (safe || !ours) return;
-        void* dummy = nullptr;
-        safeCookie = mono_threads_enter_gc_safe_region_unbalanced(&dummy);
+        safeCookie = EnterSafeRegion();
         safe = true;
     }
     void LeaveSafe() {
         if (!safe) return;
-        void* dummy = nullptr;
-        mono_threads_exit_gc_safe_region_unbalanced(safeCookie, &dummy);
+        LeaveSafeRegion(safeCookie);
         safe = false;
     }
     ~ThreadSlot() {

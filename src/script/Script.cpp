@@ -453,6 +453,8 @@ void* ToArgument(const Value& v, MonoType* t, ArgSlot& slot, const char* where) 
             if (std::holds_alternative<std::monostate>(v)) return nullptr;
             MonoObject* o = nullptr;
             if (auto* h = std::get_if<ObjectHandle>(&v)) {
+                // Objects never cross domains unmarshalled.
+                if (!h->IsNull() && h->state()->domain->domain != static_cast<void*>(mono_domain_get())) return bad();
                 o = Target(*h);
             } else if (auto* s = std::get_if<std::string>(&v)) {
                 o = reinterpret_cast<MonoObject*>(mono_string_new(mono_domain_get(), s->c_str()));
@@ -834,6 +836,8 @@ std::string Method::FullName() const {
 Value Method::Invoke(const ObjectHandle& instance, const std::vector<Value>& args) const {
     if (!_method) throw engine::NullReferenceException("The script method is null");
     DomainScope scope(_domain);
+    if (!instance.IsNull() && instance.state()->domain != _domain)
+        throw InvalidCastException("The instance of " + Name() + " belongs to another script domain");
     MonoObject* obj = Target(instance);
     if (!IsStatic() && !obj) throw engine::NullReferenceException("Invoking " + Name() + " without an instance");
     return InvokeRaw(static_cast<MonoMethod*>(_method), IsStatic() ? nullptr : obj, args, Name());

@@ -121,6 +121,18 @@ TEST_F(ScriptDomainTest, UnloadMakesEveryHandleStale) {
     EXPECT_EQ(std::get<int32_t>(Call("Fixtures.Basics", "Add", {1, 2})), 3);
 }
 
+TEST_F(ScriptDomainTest, ObjectsNeverCrossDomains) {
+    auto other = script::Domain::CreateChild("other");
+    other->LoadAssembly("ScriptFixtures", scripttest::ReadFile(scripttest::CSharpDir() / "ScriptFixtures.dll"));
+    auto foreign = other->FindType("Fixtures.Basics").CreateInstance();
+    script::Method field = domain->FindType("Fixtures.Basics").FindMethod("Field", 0);
+    EXPECT_THROW(field.Invoke(foreign), script::InvalidCastException);
+    auto score = domain->FindType("Fixtures.Score").FindMethod("CompareTo", 1);
+    auto mine = domain->FindType("Fixtures.Score").CreateInstance(false);
+    EXPECT_THROW(score.Invoke(mine, {foreign}), script::InvalidCastException);
+    other->Unload();
+}
+
 TEST_F(ScriptDomainTest, MalformedImageIsRefused) {
     EXPECT_THROW(domain->LoadAssembly("Broken", {'M', 'Z', 0, 1, 2}), engine::ArgumentException);
     EXPECT_THROW(domain->LoadAssembly("Empty", {}), engine::ArgumentException);

@@ -55,8 +55,11 @@ struct NativeDelegate<R(A...)> {
         std::shared_ptr<const void> prepared = detail::PrepareDelegate(del);
         return engine::Delegate<R(A...)>(
             [prepared](A... args) -> R {
+                // The call may destroy the holder of this delegate (a routine
+                // that ends its own component): keep the target alive.
+                std::shared_ptr<const void> keep = prepared;
                 Value values[sizeof...(A) + 1] = {detail::ArgToValue(args)...};
-                Value result = detail::InvokePrepared(prepared.get(), values, sizeof...(A));
+                Value result = detail::InvokePrepared(keep.get(), values, sizeof...(A));
                 return detail::ValueTo<R>(result);
             },
             del.Key(), nullptr);

@@ -223,6 +223,17 @@ TEST_F(GameEntryTest, ScriptHookInTheEventTableIsStaleAfterTheDomainUnloads) {
     }
 }
 
+// The session's end (a quit from a delayed callback) is left out: a quit
+// inside a delayed callback frees the running routine (an engine fault).
+TEST_F(GameEntryTest, SampleGamePlayEnters) {
+    CodeLoader::SetDllProvider([] { return scripttest::ReadFile(scripttest::CSharpDir() / "GamePlay" / "GamePlay.dll"); });
+    Boot();
+    EXPECT_TRUE(log->Contains("GamePlay awake 2147483647 (first entry)"));
+    Frames(1);
+    EXPECT_TRUE(log->Contains("GamePlay first frame"));
+    EXPECT_FALSE(log->Contains("GamePlay session over"));
+}
+
 // The root domain keeps what it loads, so the reflection loaders share one test.
 TEST_F(GameEntryTest, ReflectionAndNoneLoadersUseTheRootDomain) {
     auto expectText = [](auto&& fn, const char* text) {

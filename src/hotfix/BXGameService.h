@@ -1,10 +1,13 @@
 #pragma once
+#include <string>
+
 #include "app/IBXService.h"
 
 namespace bx {
 
 // The service that picks the code loader from the run mode and enters the
-// gameplay assembly on "OnEnterGame".
+// gameplay assembly on "OnEnterGame": it creates "Game" and calls its
+// "Awake" with 2147483647.
 class BXGameService final : public IBXService {
 public:
     void OnApplicationAwake(BXApplication& context) override;
@@ -13,6 +16,14 @@ public:
     void OnApplicationQuit() override {}
     void Update() override {}
     void Terminate() override {}
+
+    // The entry; ignores its argument ("EnterGame"). Failures pass to the caller.
+    static void HandleEnterGame(const std::string& text);
+    // True when an applied update waits for the next entry to reload the
+    // gameplay assembly.
+    static bool ReloadPending();
+    // Forgets the pending reload (a new run in the same process, as tests make).
+    static void ResetProcessState();
 };
 
 }  // namespace bx

@@ -1,0 +1,20 @@
+// The sample gameplay: entered once per application object with
+// 2147483647, it greets, watches the quit event and quits after a short
+// scripted session.
+using System;
+
+public class Game {
+    public static float SessionSeconds = 2f;
+
+    public void Awake(int token) {
+        Engine.Debug.Log("GamePlay awake " + token + (BXApplication.IsFirstEntryGame() ? " (first entry)" : " (restart)"));
+        BXApplication.RegisterEvent("OnApplicatonQuit", OnQuit);
+        BXApplication.PerformInNextFrame(() => Engine.Debug.Log("GamePlay first frame"));
+        BXApplication.PerformWithDelay(SessionSeconds, () => {
+            Engine.Debug.Log("GamePlay session over");
+            BXApplication.Quit();
+        });
+    }
+
+    void OnQuit(string text) { Engine.Debug.Log("GamePlay quit: " + text); }
+}

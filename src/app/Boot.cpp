@@ -3,18 +3,24 @@
 #include "app/BXApplication.h"
 #include "app/FpsCounter.h"
 #include "app/Settings.h"
+#include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/CrashReporter.h"
 #include "engine/Localization.h"
 #include "engine/LogConsole.h"
 #include "engine/SceneManager.h"
+#include "hotfix/BXGameService.h"
+#include "hotfix/CodeLoader.h"
 #include "net/BXServerConfig.h"
 #include "net/NetworkLoading.h"
 #include "platform/LocalAccount.h"
 #include "platform/PlatformSdk.h"
 #include "res/BXResources.h"
+#include "res/BxResUnit.h"
+#include "res/FileStrategy.h"
 #include "res/BXVersionService.h"
 #include "res/VersionManager.h"
+#include "script/Runtime.h"
 #include "ui/Alert.h"
 #include "ui/BXLangLocalConfig.h"
 #include "ui/BXLangService.h"
@@ -25,6 +31,20 @@
 
 namespace bx {
 
+namespace {
+// The gameplay assembly comes from the bundles; the runtime starts with the
+// first load, and resolves "Framework" from the read-only folder's "Managed".
+std::vector<uint8_t> LoadGameplayAssembly() {
+    if (!script::Runtime::IsStarted()) {
+        script::Runtime::Start();
+        script::Runtime::AddSearchPath(engine::Application::streamingAssetsPath() + "/Managed");
+    }
+    auto dll = FileStrategy::LoadDll();
+    if (!dll) throw engine::InvalidOperationException("the gameplay assembly \"dll/GamePlay\" is not in the bundles");
+    return std::vector<uint8_t>(dll->begin(), dll->end());
+}
+}  // namespace
+
 void PrepareRun(const FirstSceneOptions& options) {
     BXApplication::ResetProcessState();
     Settings::Reset();
@@ -32,6 +52,10 @@ void PrepareRun(const FirstSceneOptions& options) {
     BXResources::HOTUPDATE_FINISHED = false;
     BXVersionService::resultCallback = nullptr;
     VersionManager::ResetProcessState();
+    BXGameService::ResetProcessState();
+    BXGameService::SetEntryEnabled(options.gameplayEntry);
+    CodeLoader::SetDllProvider(LoadGameplayAssembly);
+    CodeLoader::SetAssetUnloader([](const std::string& name) { BxResUnit::Unload(name); });
     BXResources::ClearBuiltinTemplates();
     BXResources::RegisterBuiltinTemplate(FpsCounter::CreateTemplate());
     Lang::Reset();

@@ -16,6 +16,9 @@ struct FirstSceneOptions {
     // A scene may lack these; the application object then fails to start.
     bool withUiAdapterCamera = true;
     bool withLogConsole = true;
+    // False for a run of the framework alone (tests): no gameplay assembly
+    // is entered when the version check has finished.
+    bool gameplayEntry = true;
 };
 
 // Forgets process-level state of an earlier run in this process, registers

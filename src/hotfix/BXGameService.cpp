@@ -13,6 +13,7 @@ namespace {
 // reloads. The version check clears its own update flag when it starts, so
 // the entry cannot rely on that flag alone.
 bool g_reloadPending = false;
+bool g_entryEnabled = true;
 
 const BXApplication::EventCallback& EnterGameHandler() {
     static const BXApplication::EventCallback handler(&BXGameService::HandleEnterGame);
@@ -24,7 +25,7 @@ const BXApplication::EventCallback& EnterGameHandler() {
 void BXGameService::OnApplicationAwake(BXApplication& context) {
     CodeLoader::Type = CodeLoader::TypeOf(context.appMode());
     if (!BXApplication::IsFirstEntryGame() && VersionManager::IsUpdateVersion()) g_reloadPending = true;
-    context.RegisterEvent(BXApplication::EventOnEnterGame, EnterGameHandler());
+    if (g_entryEnabled) context.RegisterEvent(BXApplication::EventOnEnterGame, EnterGameHandler());
 }
 
 void BXGameService::HandleEnterGame(const std::string&) {
@@ -41,5 +42,6 @@ void BXGameService::HandleEnterGame(const std::string&) {
 
 bool BXGameService::ReloadPending() { return g_reloadPending; }
 void BXGameService::ResetProcessState() { g_reloadPending = false; }
+void BXGameService::SetEntryEnabled(bool enabled) { g_entryEnabled = enabled; }
 
 }  // namespace bx

@@ -24,6 +24,8 @@ public:
     static bool ReloadPending();
     // Forgets the pending reload (a new run in the same process, as tests make).
     static void ResetProcessState();
+    // Off: the service registers no entry (a run of the framework alone).
+    static void SetEntryEnabled(bool enabled);
 };
 
 }  // namespace bx

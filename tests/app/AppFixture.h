@@ -16,7 +16,9 @@ namespace bxtest {
 class AppFixture : public EngineFixture {
 protected:
     // `beforeScene` runs after the run is prepared, before the scene loads.
+    // The framework runs alone: no gameplay assembly is entered.
     void Boot(bx::FirstSceneOptions options = {}, const std::function<void()>& beforeScene = {}) {
+        options.gameplayEntry = false;
         bx::PrepareRun(options);
         if (beforeScene) beforeScene();
         engine::SceneManager::LoadSceneImmediate(options.sceneName);

@@ -51,6 +51,8 @@ protected:
 
 TEST_F(ApplicationTest, StartUpRunsTheStepsInOrderAndEntersTheGame) {
     Boot();
+    std::string entered;
+    App().RegisterEvent("OnEnterGame", [&](const std::string& t) { entered = t; });
     const char* awake[] = {"init app config!",
                            "finish BXVersionService 's awake",
                            "finish BXSDKService 's awake",
@@ -78,7 +80,7 @@ TEST_F(ApplicationTest, StartUpRunsTheStepsInOrderAndEntersTheGame) {
                                         "BXLangService", "BXScreenAdapterService", "BXGameService"}));
     Frames(1);
     EXPECT_TRUE(BXResources::HOTUPDATE_FINISHED);
-    EXPECT_GE(Line("enter game: EnterGame"), 0);
+    EXPECT_EQ(entered, "EnterGame");
     EXPECT_EQ(engine::Application::targetFrameRate(), 60);
     EXPECT_EQ(engine::QualitySettings::vSyncCount(), 0);
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
@@ -312,9 +314,11 @@ TEST_F(ApplicationTest, RestartAfterAnUpdateMakesANewApplicationObject) {
     EXPECT_EQ(engine::SceneManager::sceneLoadCount(), 2);
     EXPECT_EQ(CountingPlatform::logouts, 1);
     VersionManager::SetUpdateVersion(false);
+    std::string entered;
+    App().RegisterEvent("OnEnterGame", [&](const std::string& t) { entered = t; });
     Frames(2);
     EXPECT_EQ(CountingPlatform::initSuccess, 1);  // not told twice
-    EXPECT_GE(Line("enter game: EnterGame"), 0);
+    EXPECT_EQ(entered, "EnterGame");
     EXPECT_TRUE(bxtest::OpenAlerts().empty());
 }
 

@@ -37,8 +37,13 @@ protected:
         g_case = "v1";
         g_loads = 0;
         g_unloadedAssets.clear();
+        InstallFixtureAssemblies();
+    }
+    // The fixture assemblies stand in for the bundles' "dll/GamePlay".
+    static void InstallFixtureAssemblies() {
         CodeLoader::SetDllProvider([] {
             ++g_loads;
+            if (g_case == "sample") return scripttest::ReadFile(scripttest::CSharpDir() / "GamePlay" / "GamePlay.dll");
             return scripttest::ReadFile(scripttest::CSharpDir() / "fixtures" / g_case / "GamePlay.dll");
         });
         CodeLoader::SetAssetUnloader([](const std::string& name) { g_unloadedAssets.push_back(name); });
@@ -53,6 +58,7 @@ protected:
         bx::FirstSceneOptions o;
         o.appMode = mode;
         bx::PrepareRun(o);
+        InstallFixtureAssemblies();
         engine::SceneManager::LoadSceneImmediate("Launch");
         Frames(4);
     }
@@ -226,7 +232,7 @@ TEST_F(GameEntryTest, ScriptHookInTheEventTableIsStaleAfterTheDomainUnloads) {
 // The session's end (a quit from a delayed callback) is left out: a quit
 // inside a delayed callback frees the running routine (an engine fault).
 TEST_F(GameEntryTest, SampleGamePlayEnters) {
-    CodeLoader::SetDllProvider([] { return scripttest::ReadFile(scripttest::CSharpDir() / "GamePlay" / "GamePlay.dll"); });
+    g_case = "sample";
     Boot();
     EXPECT_TRUE(log->Contains("GamePlay awake 2147483647 (first entry)"));
     Frames(1);

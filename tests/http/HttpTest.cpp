@@ -35,8 +35,10 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         server.Start();
-        bx::PrepareRun({});
-        bx::BuildFirstScene({});
+        bx::FirstSceneOptions options;
+        options.gameplayEntry = false;  // the framework alone: no gameplay assembly here
+        bx::PrepareRun(options);
+        bx::BuildFirstScene(options);
         Frames(1);
         http = bx::BXHttp::Instance();
         ASSERT_NE(http, nullptr);

@@ -19,6 +19,7 @@ protected:
         EngineFixture::SetUp();
         engine::UrlOpener::Clear();
         engine::SystemInfo::OverrideDeviceUniqueIdentifier("");
+        sceneOptions.gameplayEntry = false;  // the framework alone: no gameplay assembly here
         bx::PrepareRun(sceneOptions);
     }
     // Loads the first scene and steps one frame.

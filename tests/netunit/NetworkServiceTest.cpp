@@ -14,7 +14,9 @@
 class NetworkServiceTest : public bxtest::EngineFixture {};
 
 TEST_F(NetworkServiceTest, ManagersCarryTheThreeComponentsAndRpcObjectsComeFromBuiltins) {
-    bx::PrepareRun({});
+    bx::FirstSceneOptions options;
+    options.gameplayEntry = false;  // the framework alone: no gameplay assembly here
+    bx::PrepareRun(options);
     engine::SceneManager::LoadSceneImmediate("Launch");
     Frames(2);
     auto* managers = engine::GameObject::Find("Managers");

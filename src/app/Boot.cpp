@@ -14,6 +14,7 @@
 #include "platform/PlatformSdk.h"
 #include "res/BXResources.h"
 #include "res/BXVersionService.h"
+#include "res/Downloader.h"
 #include "res/VersionManager.h"
 #include "ui/Alert.h"
 #include "ui/BXLangLocalConfig.h"
@@ -45,6 +46,7 @@ void PrepareRun(const FirstSceneOptions& options) {
     BXResources::RegisterBuiltinTemplate(LocalAccount::CreateTemplate());
     engine::LanguageSource::RegisterAsset(LocalizationConfig::LangSourceFile(), BXLangService::BuiltinSource());
     BXResources::RegisterBuiltinTemplate(NetworkLoading::CreateTemplate());
+    BXResources::RegisterBuiltinTemplate(Downloader::CreateTemplate());
     engine::SceneManager::RegisterScene(options.sceneName, 0, [options] { BuildFirstScene(options); });
 }
 

@@ -48,6 +48,14 @@ public:
     std::string spriteName;
 };
 
+// A progress bar: `value` between minValue and maxValue.
+class Slider : public Component {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    float value = 0;
+};
+
 // A click target; Click() stands for the player's press and runs the
 // listeners in the order added while the button is active and interactable.
 class Button : public Component {

@@ -74,6 +74,22 @@ TEST_F(RoadTest, AnUnchangedListStoresTheVersionAndRestartsOnce) {
     EXPECT_FALSE(log->Contains("need download"));
 }
 
+TEST_F(RoadTest, TheMergedListReplacesInPlaceAppendsNewPathsAndKeepsLocalOnes) {
+    ServeFiles({{"AssetBundle/zz.abundle", "appended"}, {"AssetBundle/resloadmanifest.abundle", "replaced"}});
+    BootRoad();
+    auto* done = WaitAlert<AlertOkN>();
+    ASSERT_NE(done, nullptr);
+    auto shipped = HotfixMetaInfo::ToList(ReadAll(std::filesystem::path(readOnly) / "_files.txt"));
+    ASSERT_EQ(shipped.size(), 2u);
+    auto merged = HotfixMetaInfo::ToList(ReadW("_files.txt"));
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_EQ(merged[0].ToString(), shipped[0].ToString());  // local only: kept
+    EXPECT_EQ(merged[1].Path(), "AssetBundle/resloadmanifest.abundle");
+    EXPECT_EQ(merged[1].Md5(), Util::EncryptWithMD5("replaced"));
+    EXPECT_EQ(merged[2].Path(), "AssetBundle/zz.abundle");
+    EXPECT_EQ(ReadW("_files.txt").back(), '\n');
+}
+
 TEST_F(RoadTest, Md5TextsCompareIgnoringCaseInTheDiffAndTheDownloadCheck) {
     std::string list;
     for (auto& r : HotfixMetaInfo::ToList(ServerList())) {
@@ -188,7 +204,8 @@ TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) 
     EXPECT_EQ(TextOf(done), "更新成功");
     EXPECT_EQ(ReadW("_files.txt"), ServerList());
     for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
-        if (ExistsW(record.Path())) EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5());
+        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;  // shipped, never fetched
+        EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
     done->OnClick();
     ASSERT_TRUE(RunUntil([&] { return Entered(); }));

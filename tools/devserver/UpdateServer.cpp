@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,7 @@ struct UpdateServer::Impl {
     std::map<std::string, std::pair<int, std::string>> fileReplies;
     std::map<std::string, int> fileRequests;
     int checkRequests = 0;
+    int fileDelayMs = 0;
     std::map<std::string, std::string> lastQuery;
     std::string hotfixUrl;
 };
@@ -88,6 +90,12 @@ int UpdateServer::Start(const std::string& releaseFolder, int port) {
     m.server.Get(R"(/hotfix/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         auto& m = *_impl;
         std::string path = req.matches[1];
+        int delay = 0;
+        {
+            std::lock_guard<std::mutex> g(m.lock);
+            delay = m.fileDelayMs;
+        }
+        if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         {
             std::lock_guard<std::mutex> g(m.lock);
             ++m.fileRequests[path];
@@ -162,6 +170,10 @@ void UpdateServer::SetFileReply(const std::string& path, int status, const std::
 void UpdateServer::ClearFileReplies() {
     std::lock_guard<std::mutex> g(_impl->lock);
     _impl->fileReplies.clear();
+}
+void UpdateServer::SetFileDelay(int ms) {
+    std::lock_guard<std::mutex> g(_impl->lock);
+    _impl->fileDelayMs = ms;
 }
 int UpdateServer::FileRequests(const std::string& path) const {
     std::lock_guard<std::mutex> g(_impl->lock);

@@ -52,6 +52,8 @@ public:
     // The reply of one hot-update path (e.g. "AssetBundle/p/a.abundle").
     void SetFileReply(const std::string& path, int status, const std::string& body);
     void ClearFileReplies();
+    // Holds every hot-update reply back for `ms` milliseconds (0: none).
+    void SetFileDelay(int ms);
     // GETs of one hot-update path, and of the check, so far.
     int FileRequests(const std::string& path) const;
     int CheckRequests() const;

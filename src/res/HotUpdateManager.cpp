@@ -1,5 +1,10 @@
 #include "res/HotUpdateManager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/BXApplication.h"
@@ -57,6 +62,40 @@ Downloader* NewDownloader() {
         engine::Object::Destroy(object);
     }
     return downloader;
+}
+
+// Writes `bytes` to path + ".tmp" and renames it into place, so that a
+// killed process leaves either the old or the new file. The data reach the
+// disk at SyncFolder, before the list that names them is written.
+void WriteReplacing(const std::string& path, const std::string& bytes) {
+    std::filesystem::path p(path);
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw engine::IOException("cannot write " + path + ": " + std::strerror(errno));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == bytes.size();
+    ok = ::close(fd) == 0 && ok;
+    if (ok) std::filesystem::rename(tmp, p, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(tmp, ec);
+        throw engine::IOException("cannot write " + path);
+    }
+}
+
+// Flushes the file system of `folder` (every file written before).
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
 }
 
 void StoreVersion(const std::string& version) {
@@ -190,6 +229,7 @@ void HotUpdateManager::Download(const P_UpdateData& data, const std::vector<Hotf
         if (!failure) {
             engine::Debug::Log("hot patch downloadAndDecompress succeed");
             try {
+                SyncFolder(w);
                 engine::FileSystem::WriteFileAtomic(w + "/" + kFileList, mergedFileList);
             } catch (const std::exception& e) {
                 failure = "cannot write " + std::string(kFileList) + ": " + MessageText(e);
@@ -252,7 +292,7 @@ void HotUpdateManager::DoDownload(const std::vector<std::string>& urls, const st
 std::optional<std::string> HotUpdateManager::CreateHotFixFile(const std::string& path, const std::string& bytes) {
     try {
         BxResUnit::UnloadBundleByFileName(path);
-        engine::FileSystem::WriteFileAtomic(path, bytes);
+        WriteReplacing(path, bytes);
         return std::nullopt;
     } catch (const std::exception& e) {
         return MessageText(e);

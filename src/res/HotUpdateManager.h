@@ -9,8 +9,9 @@
 //   HotUpdate -> list download -> difference -> (prompt) -> DownLoadFiles
 //   -> file downloads -> end alert -> onUpdateFinish(error, isForce)
 //
-// Every file is written to a temporary file and renamed into place; the list
-// and the version are written only after the last file, so an update that
+// Every file is written to a temporary file and renamed into place; the
+// files are flushed to disk before the list, and the list and the version
+// are written only after the last file, so an update that
 // is killed or fails leaves the previous list and version (the next update
 // fetches the missing files again). Paths of the server list must be
 // confined relative paths (HotfixMetaInfo::IsSafePath); any other ends the

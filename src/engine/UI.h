@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Delegate.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -22,6 +23,8 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;
     bool overrideSorting = false;
+    // The camera that draws a screen-space canvas; none: the overlay.
+    Ref<Camera> worldCamera;
 };
 
 class Graphic : public Component {

@@ -60,7 +60,10 @@ Downloader* NewDownloader() {
     if (!downloader) {
         engine::Debug::LogError(std::string(Downloader::TemplateName) + " has no Downloader component");
         engine::Object::Destroy(object);
+        return nullptr;
     }
+    auto* app = BXApplication::TryInstance();
+    if (downloader->canvas() && app) downloader->canvas()->worldCamera = engine::Ref<engine::Camera>(app->uiAdapterCamera());
     return downloader;
 }
 

@@ -19,12 +19,14 @@ class RoadTest : public bxtest::RoadFixture {
 protected:
     // The progress texts the download panels showed, in order, without repeats.
     std::vector<std::string> progress;
+    bool panelCameraIsUiCamera = false;
     void WatchProgress() {
         eng->AddFrameSystem([this] {
             for (const char* name : {"pfb_Downloader", "pfb_Downloader(Clone)"}) {
                 auto* panel = engine::GameObject::Find(name);
                 auto* d = panel ? panel->GetComponent<Downloader>() : nullptr;
                 if (d && d->_text && (progress.empty() || progress.back() != d->_text->text)) progress.push_back(d->_text->text);
+                if (d && d->canvas()) panelCameraIsUiCamera = d->canvas()->worldCamera.Get() == App().uiAdapterCamera();
             }
         });
     }
@@ -49,6 +51,7 @@ TEST_F(RoadTest, FirstStartHotUpdatesRestartsFindsNothingMoreAndEntersTheGame) {
     EXPECT_EQ(engine::PlayerPrefs::GetString("version"), "9.9.9.10");
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), "389B/389B");
+    EXPECT_TRUE(panelCameraIsUiCamera);
     EXPECT_NE(std::find(progress.begin(), progress.end(), "268B/389B"), progress.end());
 
     int restartsBefore = engine::SceneManager::sceneLoadCount();

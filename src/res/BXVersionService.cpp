@@ -37,11 +37,13 @@ void BXVersionService::OnApplicationStart(BXApplication& context) { CheckUpdate(
 void BXVersionService::CheckUpdate() {
     VersionManager::Check([](const std::optional<std::string>& error, bool isForce, UpdateType) {
         try {
-            if (!error || error->empty()) {
+            if (!error) {
                 if (resultCallback) resultCallback();
                 return;
             }
-            std::string text = engine::FormatText(Lang::Get("很抱歉，游戏更新失败，请重试或联系客服.\n[{0}]"), *error);
+            // A present error is a failure even when a caller left it empty.
+            const std::string cause = error->empty() ? std::string("update failed") : *error;
+            std::string text = engine::FormatText(Lang::Get("很抱歉，游戏更新失败，请重试或联系客服.\n[{0}]"), cause);
             if (isForce) {
                 auto* alert = Alert::OkN(text);
                 if (alert) alert->SetButtonText(Lang::Get("退出游戏"))->SetCallback([] { BXApplication::Quit(); });

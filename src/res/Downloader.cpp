@@ -75,6 +75,11 @@ Downloader::DownloadResult Downloader::CreateDownloadResult(const engine::WebReq
 }
 
 void Downloader::RefreshProgress() {
+    // The figures change only when a request finishes; the texts are kept
+    // between frames while they stay the same.
+    if (_shownCurrent == _currentBytes && _shownTotal == _totalBytes && _text && !_text->text.empty()) return;
+    _shownCurrent = _currentBytes;
+    _shownTotal = _totalBytes;
     double fraction = static_cast<double>(_currentBytes) / static_cast<double>(_totalBytes);
     if (_slider) _slider->value = static_cast<float>(std::clamp(fraction, 0.0, 1.0));
     if (_text) _text->text = engine::FormatText("{0}B/{1}B", GLobal::NumFormat(_currentBytes), GLobal::NumFormat(_totalBytes));

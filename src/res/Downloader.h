@@ -76,6 +76,7 @@ private:
     std::shared_ptr<engine::WebRequest> _webRequest;
     int64_t _totalBytes = 1;
     int64_t _currentBytes = 0;
+    int64_t _shownCurrent = -1, _shownTotal = -1;
     engine::WebRequestOptions _options = DefaultRequestOptions();
 };
 

@@ -46,6 +46,7 @@ engine::WebRequestOptions Downloader::DefaultRequestOptions() {
     options.connectTimeoutMs = 10000;
     options.timeoutMs = 120000;
     options.maxResponseBytes = size_t(256) << 20;
+    options.receiveBufferBytes = 512 * 1024;  // the transfer is polled once per frame
     return options;
 }
 

@@ -58,8 +58,8 @@ public:
     int64_t currentBytes() const { return _currentBytes; }
     engine::ui::Canvas* canvas() const { return _canvas.Get(); }
 
-    // Time-outs and body limit of each request (defaults: connect 10 s,
-    // whole transfer 120 s, 256 MB).
+    // Time-outs, body limit and receive buffer of each request (defaults:
+    // connect 10 s, whole transfer 120 s, 256 MB, 512 KB).
     static engine::WebRequestOptions DefaultRequestOptions();
     const engine::WebRequestOptions& requestOptions() const { return _options; }
     void set_requestOptions(const engine::WebRequestOptions& options) { _options = options; }

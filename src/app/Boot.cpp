@@ -19,6 +19,7 @@
 #include "res/BxResUnit.h"
 #include "res/FileStrategy.h"
 #include "res/BXVersionService.h"
+#include "res/Downloader.h"
 #include "res/VersionManager.h"
 #include "script/Runtime.h"
 #include "ui/Alert.h"
@@ -69,6 +70,7 @@ void PrepareRun(const FirstSceneOptions& options) {
     BXResources::RegisterBuiltinTemplate(LocalAccount::CreateTemplate());
     engine::LanguageSource::RegisterAsset(LocalizationConfig::LangSourceFile(), BXLangService::BuiltinSource());
     BXResources::RegisterBuiltinTemplate(NetworkLoading::CreateTemplate());
+    BXResources::RegisterBuiltinTemplate(Downloader::CreateTemplate());
     engine::SceneManager::RegisterScene(options.sceneName, 0, [options] { BuildFirstScene(options); });
 }
 

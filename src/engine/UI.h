@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Delegate.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -22,6 +23,8 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;
     bool overrideSorting = false;
+    // The camera that draws a screen-space canvas; none: the overlay.
+    Ref<Camera> worldCamera;
 };
 
 class Graphic : public Component {
@@ -46,6 +49,14 @@ public:
 class Image : public Graphic {
 public:
     std::string spriteName;
+};
+
+// A progress bar: `value` between minValue and maxValue.
+class Slider : public Component {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    float value = 0;
 };
 
 // A click target; Click() stands for the player's press and runs the

@@ -100,6 +100,7 @@ struct WebRequest::Transfer {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (o.connectTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
         if (o.timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, o.timeoutMs);
+        if (o.receiveBufferBytes > 0) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, o.receiveBufferBytes);
         return ok;
     }
 

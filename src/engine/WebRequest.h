@@ -28,6 +28,9 @@ struct WebRequestOptions {
     long timeoutMs = 60000;         // the whole transfer; 0: no limit
     size_t maxResponseBytes = size_t(256) << 20;  // a longer body ends the request with an error
     long maxRedirects = 8;
+    // Bytes taken from the connection per poll; 0: the library's default.
+    // Large downloads polled once per frame want a large buffer.
+    long receiveBufferBytes = 0;
 };
 
 // The parts of a multipart form, in the order added.

@@ -6,7 +6,11 @@
 #include "app/BXApplication.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Exceptions.h"
+#include "engine/Format.h"
 #include "res/VersionManager.h"
+#include "ui/Alert.h"
+#include "ui/Lang.h"
 
 namespace bx {
 
@@ -28,10 +32,36 @@ void BXVersionService::OnApplicationAwake(BXApplication& context) {
     }
 }
 
-void BXVersionService::OnApplicationStart(BXApplication& context) {
-    // Until the update server is reached, the check ends with nothing to do.
-    engine::Debug::Log("version check: nothing to update");
-    if (resultCallback) resultCallback();
+void BXVersionService::OnApplicationStart(BXApplication& context) { CheckUpdate(); }
+
+void BXVersionService::CheckUpdate() {
+    VersionManager::Check([](const std::optional<std::string>& error, bool isForce, UpdateType) {
+        try {
+            if (!error) {
+                if (resultCallback) resultCallback();
+                return;
+            }
+            // A present error is a failure even when a caller left it empty.
+            const std::string cause = error->empty() ? std::string("update failed") : *error;
+            std::string text = engine::FormatText(Lang::Get("很抱歉，游戏更新失败，请重试或联系客服.\n[{0}]"), cause);
+            if (isForce) {
+                auto* alert = Alert::OkN(text);
+                if (alert) alert->SetButtonText(Lang::Get("退出游戏"))->SetCallback([] { BXApplication::Quit(); });
+            } else {
+                auto* alert = Alert::YesNoN(text);
+                if (!alert) return;
+                alert->SetNoButonText(Lang::Get("退出游戏"));
+                alert->SetYesButonText(Lang::Get("暂不更新"));
+                alert->SetNoCallback([] { BXApplication::Quit(); });
+                alert->SetYesCallback([](AlertYesNoN* a) {
+                    if (a) a->Close();
+                    if (resultCallback) resultCallback();
+                });
+            }
+        } catch (...) {
+            throw engine::Exception("Game updata failed", std::current_exception());
+        }
+    });
 }
 
 }  // namespace bx

@@ -90,6 +90,21 @@ std::string HotfixMetaInfo::ToString(const std::vector<HotfixMetaInfo>& list) {
     return out;
 }
 
+bool HotfixMetaInfo::IsSafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/') return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part)
+            if (c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string HotfixMetaInfo::ToString(const Dictionary& dictionary) { return ToString(dictionary.Records()); }
 
 }  // namespace bx

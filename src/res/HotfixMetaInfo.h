@@ -50,6 +50,11 @@ public:
     static std::string ToString(const std::vector<HotfixMetaInfo>& list);
     static std::string ToString(const Dictionary& dictionary);
 
+    // True when `path` names a file inside its root: not empty, relative,
+    // "/" separated without empty, "." or ".." parts, and free of "\\",
+    // ":" and control characters. Lists name only such paths.
+    static bool IsSafePath(std::string_view path);
+
     HotfixMetaInfo() = default;
     HotfixMetaInfo(std::string path, std::string md5, int32_t size)
         : _path(std::move(path)), _md5(std::move(md5)), _size(size) {}

@@ -6,7 +6,16 @@
 // update. A new installation shows as "originVersion" absent (first install)
 // or different from the package version (cover install); the install tests
 // answer only for the process's first application object.
+//
+// One check: Check -> request sent (loading alert) -> reply read as a
+// P_UpdateData -> finished (completion called), hot update running, package
+// update handed to the platform, or failed (retry / quit alert; retry sends
+// the request again). Main thread only.
+#include <optional>
 #include <string>
+
+#include "engine/Delegate.h"
+#include "res/P_UpdateData.h"
 
 namespace bx {
 
@@ -31,6 +40,20 @@ public:
     // Logs "Set version: " + version, stores and caches it.
     static void SetVersion(const std::string& version);
 
+    // (error, isForce, type): the completion of a check; no error (never an
+    // empty one) when it ended well.
+    using OnUpdateFinishCallback =
+        engine::Delegate<void(const std::optional<std::string>& error, bool isForce, UpdateType type)>;
+
+    // Runs the install bookkeeping, keeps the completion and sends the check.
+    static void Check(OnUpdateFinishCallback onUpdateFinish);
+    // Test commands behind the access code (setting SettingUpdateAccessCode);
+    // a wrong code answers false and does nothing.
+    static bool TestHotUpdate(const std::string& password);
+    static bool TestPackageUpdate(const std::string& password);
+    // The address of the check under way; empty when none runs.
+    static const std::string& CheckUrl();
+
     // Forgets the process-level state (a new run in the same process).
     static void ResetProcessState();
 
@@ -40,6 +63,12 @@ private:
     static void DoInit();
     static void ResetVersion();
     static void ClearWritableDir();
+    static void CheckUpdate(bool testHotUpdate, bool testPackageUpdate);
+    static void OnData(const std::optional<std::string>& response, const std::optional<std::string>& errorMsg);
+    static void HotUpdate(const P_UpdateData& data);
+    static void PackageUpdate(const P_UpdateData& data);
+    static void OnUpdateFinish(const std::optional<std::string>& errorInfo, bool isForce, UpdateType updateType);
+    static void OnUpdateFailed(const std::string& error);
 };
 
 }  // namespace bx

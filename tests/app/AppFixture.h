@@ -10,6 +10,7 @@
 #include "engine/SceneManager.h"
 #include "support/TestEngine.h"
 #include "support/Alerts.h"
+#include "support/QuietCheck.h"
 
 namespace bxtest {
 
@@ -21,8 +22,11 @@ protected:
         options.gameplayEntry = false;
         bx::PrepareRun(options);
         if (beforeScene) beforeScene();
+        if (quietCheck) QuietVersionCheck(options);
         engine::SceneManager::LoadSceneImmediate(options.sceneName);
     }
+    // Off: the real version check runs (the update tests).
+    bool quietCheck = true;
     bx::BXApplication& App() { return bx::BXApplication::Instance(); }
     // Index of the first log line containing `text`, -1 when none.
     int Line(const std::string& text, int from = 0) { return log->IndexOf(text, from); }

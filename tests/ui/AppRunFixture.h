@@ -9,6 +9,7 @@
 #include "engine/Desktop.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "support/QuietCheck.h"
 #include "support/TestEngine.h"
 
 namespace bxtest {
@@ -24,6 +25,7 @@ protected:
     }
     // Loads the first scene and steps one frame.
     void StartApp() {
+        QuietVersionCheck(sceneOptions);
         engine::SceneManager::LoadSceneImmediate(sceneOptions.sceneName);
         Frames(1);
     }

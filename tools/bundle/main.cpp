@@ -1,13 +1,63 @@
 // bx-bundle: builds bundle files and the resource manifest.
 //   bx-bundle <source folder> <output folder> [--stamp FILE]
+//   bx-bundle --file-list <release folder>
+// The second form writes the release's hot-update file list "_files.txt":
+// every file below the folder (but the list itself, "bx-settings.json" and
+// "*.stamp"), by path, with its md5 and size.
 // See BundleBuilder.h for the source folder's layout.
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "bundle/BundleBuilder.h"
+#include "app/Util.h"
+#include "engine/FileSystem.h"
+#include "res/HotfixMetaInfo.h"
+
+namespace {
+int WriteFileList(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        std::string relative = fs::relative(it->path(), root).generic_string();
+        std::string name = it->path().filename().string();
+        if (relative == "_files.txt" || relative == "bx-settings.json" || name.ends_with(".stamp")) continue;
+        if (!bx::HotfixMetaInfo::IsSafePath(relative)) {
+            std::cerr << "bx-bundle: refused path " << relative << "\n";
+            return 1;
+        }
+        paths.push_back(relative);
+    }
+    if (ec) {
+        std::cerr << "bx-bundle: " << root << ": " << ec.message() << "\n";
+        return 1;
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<bx::HotfixMetaInfo> list;
+    for (auto& p : paths) {
+        auto full = (root / p).string();
+        auto size = fs::file_size(full);
+        list.emplace_back(p, bx::Util::GetMD5Str(full), static_cast<int32_t>(size));
+    }
+    engine::FileSystem::WriteFileAtomic((root / "_files.txt").string(), bx::HotfixMetaInfo::ToString(list));
+    std::cout << "bx-bundle: " << list.size() << " files listed in " << (root / "_files.txt").string() << "\n";
+    return 0;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--file-list") {
+        try {
+            return WriteFileList(argv[2]);
+        } catch (const std::exception& e) {
+            std::cerr << "bx-bundle: " << e.what() << "\n";
+            return 1;
+        }
+    }
     if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--stamp")) {
         std::cerr << "usage: bx-bundle <source folder> <output folder> [--stamp FILE]\n";
         return 2;

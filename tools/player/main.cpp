@@ -1,8 +1,13 @@
 // bx-player: boots the first scene and runs frames, headless.
 //   bx-player [--manual] [--frames N] [--dt S] [--seconds S]
 //             [--writable DIR] [--readonly DIR] [--version V] [--release]
+//             [--press-alerts]
 // Real clock at 60 frames per second by default; --manual steps the manual
 // clock as fast as it can. Exits 0 once the application has quit.
+// The text of a download panel is logged whenever it changes ("player:
+// progress ..."); --press-alerts stands for a player who presses the top
+// alert's own button (OK, or No of a two-button alert) once it has been
+// open for 30 frames, logging its text.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +16,9 @@
 #include <string>
 
 #include "app/Boot.h"
+#include "engine/GameObject.h"
+#include "res/Downloader.h"
+#include "ui/Alert.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -18,7 +26,7 @@
 namespace {
 void Usage() {
     std::cerr << "usage: bx-player [--manual] [--frames N] [--dt S] [--seconds S] [--writable DIR] [--readonly DIR]"
-                 " [--version V] [--release]\n";
+                 " [--version V] [--release] [--press-alerts]\n";
 }
 }  // namespace
 
@@ -29,6 +37,7 @@ int main(int argc, char** argv) {
     options.readOnlyFolder = "readonly";
     engine::RunLimits limits;
     bx::FirstSceneOptions scene;
+    bool pressAlerts = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -46,6 +55,7 @@ int main(int argc, char** argv) {
         else if (arg == "--readonly") options.readOnlyFolder = value();
         else if (arg == "--version") scene.version = value();
         else if (arg == "--release") scene.debugLevel = bx::DebugLevel::Release;
+        else if (arg == "--press-alerts") pressAlerts = true;
         else {
             Usage();
             return 2;
@@ -56,6 +66,38 @@ int main(int argc, char** argv) {
         engine::Engine eng(options);
         bx::PrepareRun(scene);
         engine::SceneManager::LoadSceneImmediate(scene.sceneName);
+        std::string lastProgress;
+        engine::Ref<bx::AlertBase> seenAlert;
+        int alertFrames = 0;
+        eng.AddFrameSystem([&] {
+            for (const char* name : {"pfb_Downloader", "pfb_Downloader(Clone)"}) {
+                auto* panel = engine::GameObject::Find(name);
+                auto* downloader = panel ? panel->GetComponent<bx::Downloader>() : nullptr;
+                if (downloader && downloader->_text && downloader->_text->text != lastProgress) {
+                    lastProgress = downloader->_text->text;
+                    engine::Debug::Log("player: progress " + lastProgress);
+                }
+            }
+            if (!pressAlerts) return;
+            auto* root = bx::Alert::Root();
+            bx::AlertBase* top = nullptr;
+            if (root && root->transform().childCount() > 0) {
+                auto* object = root->transform().GetChild(root->transform().childCount() - 1)->gameObject();
+                if (!object->IsDestroyed()) top = object->GetComponent<bx::AlertBase>();
+            }
+            if (!top || dynamic_cast<bx::AlertLoading*>(top)) {
+                seenAlert = nullptr;
+                return;
+            }
+            if (seenAlert.Get() != top) {
+                seenAlert = engine::Ref<bx::AlertBase>(top);
+                alertFrames = 0;
+            }
+            if (++alertFrames == 30) {
+                engine::Debug::Log("player: press the alert: " + (top->AlertText() ? top->AlertText()->text : std::string()));
+                bx::Alert::DestoryTopAlert();
+            }
+        });
         eng.Run(limits);
         eng.Shutdown();
         engine::Debug::Log("player: quit");

@@ -1,0 +1,138 @@
+#include "res/Downloader.h"
+
+#include <algorithm>
+
+#include "app/GLobal.h"
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Template.h"
+
+namespace bx {
+
+namespace {
+// The failure text of a request: the library's text, the reply body of a
+// non-200 reply, or the status when the body is empty. Never empty.
+std::string FailureText(const engine::WebRequest& request) {
+    if (!request.error().empty()) return request.error();
+    if (request.responseCode() != 200 && !request.body().empty()) return request.body();
+    if (request.responseCode() == 0) return "download failed: no reply from " + request.url();
+    return engine::FormatText("download failed: HTTP status {0}, url={1}", request.responseCode(), request.url());
+}
+}  // namespace
+
+std::shared_ptr<engine::ObjectTemplate> Downloader::CreateTemplate() {
+    return std::make_shared<engine::ObjectTemplate>(TemplateName, [](engine::GameObject* parent) {
+        using namespace engine;
+        auto* root = GameObject::Create(TemplateName, parent);
+        root->SetActive(false);
+        auto* canvas = root->AddComponent<ui::Canvas>();
+        auto* sliderObject = GameObject::Create("Slider", root);
+        auto* slider = sliderObject->AddComponent<ui::Slider>();
+        auto* textObject = GameObject::Create("Text", root);
+        auto* text = textObject->AddComponent<ui::Text>();
+        text->fontSize = 24;
+        text->sizeDelta = {400, 40};
+        auto* downloader = root->AddComponent<Downloader>();
+        downloader->_slider = slider;
+        downloader->_text = text;
+        downloader->_canvas = canvas;
+        root->SetActive(true);
+        return root;
+    });
+}
+
+engine::WebRequestOptions Downloader::DefaultRequestOptions() {
+    engine::WebRequestOptions options;
+    options.connectTimeoutMs = 10000;
+    options.timeoutMs = 120000;
+    options.maxResponseBytes = size_t(256) << 20;
+    options.receiveBufferBytes = 512 * 1024;  // the transfer is polled once per frame
+    return options;
+}
+
+void Downloader::Download(const std::string& url, int64_t bytes, OnFinish onFinish) {
+    _totalBytes = bytes < 2 ? 1 : bytes;
+    StartCoroutine(SingleRoutine(url, std::move(onFinish)));
+}
+
+void Downloader::Download(const std::vector<std::string>& urls, const std::vector<int64_t>& bytes,
+                          OnOneFinish onOneFinish) {
+    int64_t sum = 0;
+    for (int64_t b : bytes) sum += std::max<int64_t>(b, 0);
+    _totalBytes = sum < 1 ? 1 : sum;
+    StartCoroutine(ListRoutine(urls, std::move(onOneFinish)));
+}
+
+Downloader::DownloadResult Downloader::CreateDownloadResult(const engine::WebRequest& request) {
+    DownloadResult result;
+    result.Url = request.url();
+    if (request.error().empty() && request.responseCode() == 200) {
+        result.Data = request.body();
+        _currentBytes += static_cast<int64_t>(request.body().size());
+    } else {
+        result.Error = FailureText(request);
+    }
+    return result;
+}
+
+void Downloader::RefreshProgress() {
+    // The figures change only when a request finishes; the texts are kept
+    // between frames while they stay the same.
+    if (_shownCurrent == _currentBytes && _shownTotal == _totalBytes && _text && !_text->text.empty()) return;
+    _shownCurrent = _currentBytes;
+    _shownTotal = _totalBytes;
+    double fraction = static_cast<double>(_currentBytes) / static_cast<double>(_totalBytes);
+    if (_slider) _slider->value = static_cast<float>(std::clamp(fraction, 0.0, 1.0));
+    if (_text) _text->text = engine::FormatText("{0}B/{1}B", GLobal::NumFormat(_currentBytes), GLobal::NumFormat(_totalBytes));
+}
+
+void Downloader::Update() {
+    if (_webRequest) RefreshProgress();
+}
+
+engine::Routine Downloader::SingleRoutine(std::string url, OnFinish onFinish) {
+    engine::Debug::Log(engine::FormatText("Start download: url={0}", url));
+    _webRequest = engine::WebRequest::Get(url, _options);
+    RefreshProgress();
+    _webRequest->Send();
+    co_yield _webRequest->WaitDone();
+    engine::Debug::Log("download over: url = " + url);
+    DownloadResult result = CreateDownloadResult(*_webRequest);
+    RefreshProgress();
+    std::exception_ptr failure;
+    try {
+        if (onFinish) onFinish(result);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _webRequest.reset();
+    Destroy(gameObject());
+    if (failure) std::rethrow_exception(failure);
+}
+
+engine::Routine Downloader::ListRoutine(std::vector<std::string> urls, OnOneFinish onOneFinish) {
+    // Destroys the panel however the routine ends (also when it is dropped).
+    struct DestroyAtEnd {
+        engine::Ref<engine::GameObject> object;
+        ~DestroyAtEnd() {
+            if (auto* o = object.Get()) engine::Object::Destroy(o);
+        }
+    } guard{engine::Ref<engine::GameObject>(gameObject())};
+    for (size_t i = 0; i < urls.size(); ++i) {
+        _webRequest = engine::WebRequest::Get(urls[i], _options);
+        RefreshProgress();
+        _webRequest->Send();
+        co_yield _webRequest->WaitDone();
+        DownloadResult result = CreateDownloadResult(*_webRequest);
+        RefreshProgress();
+        bool goOn = onOneFinish ? onOneFinish(i, result) : true;
+        if (!goOn) {
+            engine::Debug::Log(
+                engine::FormatText("cancle next package downloading, current downloaded package index is: {0}", i));
+            break;
+        }
+    }
+    _webRequest.reset();
+}
+
+}  // namespace bx

@@ -1,0 +1,83 @@
+#pragma once
+// The download panel (template "pfb_Downloader"): a progress bar and a
+// progress text over HTTP GETs made one after another on the main thread.
+// It shows the bytes received by the finished requests against an expected
+// total, hands each result to its caller and then destroys its own scene
+// object. Failures never throw to the caller: they arrive as Error.
+//
+//   Download(url, bytes, onFinish)       one GET, onFinish(result) once
+//   Download(urls, sizes, onOneFinish)   GETs in order; onOneFinish(i, result)
+//                                        answers whether to go on
+// Every failed request carries a non-empty Error: the reply body of a
+// non-200 reply, or a text naming the status when that body is empty.
+// Each request is bounded by requestOptions() (connect and whole-transfer
+// time-outs, the largest body).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "engine/UI.h"
+#include "engine/WebRequest.h"
+
+namespace engine {
+class ObjectTemplate;
+}
+
+namespace bx {
+
+class Downloader : public engine::Component {
+public:
+    static constexpr const char* TemplateName = "pfb_Downloader";
+    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
+
+    struct DownloadResult {
+        std::optional<std::string> Data;   // the body of a 200 reply
+        std::optional<std::string> Error;  // set (never empty) when the request failed
+        std::string Url;
+        bool ContinueDownloading = true;
+    };
+    using OnFinish = std::function<void(const DownloadResult&)>;
+    // Answers whether to fetch the next address; null means go on.
+    using OnOneFinish = std::function<bool(size_t index, const DownloadResult&)>;
+
+    // Set in the template.
+    engine::Ref<engine::ui::Slider> _slider;
+    engine::Ref<engine::ui::Text> _text;
+    engine::Ref<engine::ui::Canvas> _canvas;
+
+    void Download(const std::string& url, int64_t bytes, OnFinish onFinish);
+    void Download(const std::vector<std::string>& urls, const std::vector<int64_t>& bytes, OnOneFinish onOneFinish);
+
+    // The expected total (at least 1) and the bytes of the finished requests.
+    int64_t totalBytes() const { return _totalBytes; }
+    int64_t currentBytes() const { return _currentBytes; }
+    engine::ui::Canvas* canvas() const { return _canvas.Get(); }
+
+    // Time-outs, body limit and receive buffer of each request (defaults:
+    // connect 10 s, whole transfer 120 s, 256 MB, 512 KB).
+    static engine::WebRequestOptions DefaultRequestOptions();
+    const engine::WebRequestOptions& requestOptions() const { return _options; }
+    void set_requestOptions(const engine::WebRequestOptions& options) { _options = options; }
+
+protected:
+    void Update() override;
+
+private:
+    DownloadResult CreateDownloadResult(const engine::WebRequest& request);
+    void RefreshProgress();
+    engine::Routine SingleRoutine(std::string url, OnFinish onFinish);
+    engine::Routine ListRoutine(std::vector<std::string> urls, OnOneFinish onOneFinish);
+
+    std::shared_ptr<engine::WebRequest> _webRequest;
+    int64_t _totalBytes = 1;
+    int64_t _currentBytes = 0;
+    int64_t _shownCurrent = -1, _shownTotal = -1;
+    engine::WebRequestOptions _options = DefaultRequestOptions();
+};
+
+}  // namespace bx

@@ -1,0 +1,305 @@
+#include "res/HotUpdateManager.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "app/BXApplication.h"
+#include "app/GLobal.h"
+#include "app/Util.h"
+#include "engine/Exceptions.h"
+#include "engine/FileSystem.h"
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Network.h"
+#include "engine/PlayerPrefs.h"
+#include "res/BXResources.h"
+#include "res/BxResUnit.h"
+#include "res/Downloader.h"
+#include "res/FileStrategy.h"
+#include "res/VersionManager.h"
+#include "ui/Alert.h"
+#include "ui/Lang.h"
+
+// Sections: [SECTION] helpers, [SECTION] list and difference,
+// [SECTION] prompt and downloads, [SECTION] writing one file
+
+namespace bx {
+
+engine::Ref<engine::GameObject> HotUpdateManager::_downLoader;
+
+// ---- [SECTION] helpers ----
+
+namespace {
+constexpr const char* kFileList = "_files.txt";
+
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string MessageText(const std::exception& e) {
+    if (auto* own = dynamic_cast<const engine::Exception*>(&e)) return std::string(own->ClassName()) + ": " + e.what();
+    return std::string("Exception: ") + e.what();
+}
+
+// A clone of the download panel; null (logged) when the template is missing.
+Downloader* NewDownloader() {
+    auto* object = BXResources::LoadInstance(Downloader::TemplateName);
+    if (!object) return nullptr;
+    auto* downloader = object->GetComponent<Downloader>();
+    if (!downloader) {
+        engine::Debug::LogError(std::string(Downloader::TemplateName) + " has no Downloader component");
+        engine::Object::Destroy(object);
+        return nullptr;
+    }
+    auto* app = BXApplication::TryInstance();
+    if (downloader->canvas() && app) downloader->canvas()->worldCamera = engine::Ref<engine::Camera>(app->uiAdapterCamera());
+    return downloader;
+}
+
+// Writes `bytes` to path + ".tmp" and renames it into place, so that a
+// killed process leaves either the old or the new file. The data reach the
+// disk at SyncFolder, before the list that names them is written.
+void WriteReplacing(const std::string& path, const std::string& bytes) {
+    std::filesystem::path p(path);
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw engine::IOException("cannot write " + path + ": " + std::strerror(errno));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == bytes.size();
+    ok = ::close(fd) == 0 && ok;
+    if (ok) std::filesystem::rename(tmp, p, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(tmp, ec);
+        throw engine::IOException("cannot write " + path);
+    }
+}
+
+// Flushes the file system of `folder` (every file written before).
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
+void StoreVersion(const std::string& version) {
+    VersionManager::SetVersion(version);
+    engine::PlayerPrefs::Save();
+}
+}  // namespace
+
+HotUpdateManager& HotUpdateManager::Instance() {
+    static HotUpdateManager instance;
+    return instance;
+}
+
+// ---- [SECTION] list and difference ----
+
+void HotUpdateManager::HotUpdate(const P_UpdateData& data, OnUpdateFinish onUpdateFinish) {
+    const bool isForce = data.IsForce();
+    std::string url = data.url_hotfix + "/" + kFileList;
+    UpdateNewFileList(url, [this, data, isForce, onUpdateFinish](const std::optional<std::string>& bytes,
+                                                                 const std::optional<std::string>& error) {
+        if (error) {
+            onUpdateFinish(error->empty() ? std::string("hot update file list download failed") : *error, isForce);
+            return;
+        }
+        Difference diff;
+        try {
+            diff = Diff(bytes.value_or(std::string()));
+        } catch (const std::exception& e) {
+            std::string text = "hot update file list unreadable: " + MessageText(e);
+            engine::Debug::LogError(text);
+            onUpdateFinish(text, isForce);
+            return;
+        }
+        DownLoadFiles(data, isForce, onUpdateFinish, diff.updateList, diff.mergedFileList);
+    });
+}
+
+void HotUpdateManager::UpdateNewFileList(
+    const std::string& url,
+    std::function<void(const std::optional<std::string>& data, const std::optional<std::string>& error)> downloadAction) {
+    engine::Debug::Log("hot update from web");
+    auto* downloader = NewDownloader();
+    if (!downloader) {
+        downloadAction(std::nullopt, std::string("BXResources.Load failed: ") + Downloader::TemplateName);
+        return;
+    }
+    _downLoader = engine::Ref<engine::GameObject>(downloader->gameObject());
+    downloader->Download(url, FileListSizeEstimate, [downloadAction](const Downloader::DownloadResult& result) {
+        if (result.Error) downloadAction(std::nullopt, *result.Error);
+        else downloadAction(result.Data, std::nullopt);
+    });
+}
+
+HotfixMetaInfo::Dictionary HotUpdateManager::GetOldList() {
+    std::string local = FileStrategy::WritableDir() + "/" + kFileList;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(local, ec)) return HotfixMetaInfo::ToDictionary(engine::FileSystem::ReadFile(local));
+    auto shipped = GLobal::LoadFileTextFromStreamingAssets(kFileList, true);
+    if (!shipped) throw engine::IOException(std::string("The file ") + kFileList + " is not exists");
+    return HotfixMetaInfo::ToDictionary(*shipped);
+}
+
+HotUpdateManager::Difference HotUpdateManager::Diff(const std::string& serverListText) {
+    auto serverList = HotfixMetaInfo::ToList(serverListText);
+    for (auto& record : serverList)
+        if (!HotfixMetaInfo::IsSafePath(record.Path()))
+            throw engine::ArgumentException("refused path in the file list: \"" + record.Path() + "\"");
+    auto local = GetOldList();
+    Difference diff;
+    diff.updateList.reserve(32);
+    for (auto& record : serverList) {
+        const HotfixMetaInfo* old = local.Find(record.Path());
+        if (old && EqualsIgnoreCase(old->Md5(), record.Md5())) {
+            engine::Debug::Log("Needn't update: " + record.Path());
+            continue;
+        }
+        local.Set(record);
+        diff.updateList.push_back(record);
+    }
+    diff.mergedFileList = HotfixMetaInfo::ToString(local);
+    return diff;
+}
+
+// ---- [SECTION] prompt and downloads ----
+
+void HotUpdateManager::DownLoadFiles(const P_UpdateData& data, bool isForce, OnUpdateFinish onUpdateFinish,
+                                     const std::vector<HotfixMetaInfo>& updateList, const std::string& mergedFileList) {
+    if (updateList.empty()) {
+        StoreVersion(data.newver);
+        onUpdateFinish(std::nullopt, isForce);
+        return;
+    }
+    int64_t total = 0;
+    for (auto& record : updateList) {
+        engine::Debug::Log(engine::FormatText("hotPatch: {0} = {1}", record.Path(), record.Size()));
+        total += record.Size() > 0 ? record.Size() : 0;
+    }
+    if (engine::Network::internetReachability() == engine::NetworkReachability::ReachableViaLocalAreaNetwork) {
+        Download(data, updateList, mergedFileList, onUpdateFinish);
+        return;
+    }
+    auto* alert = Alert::YesNoN(Lang::Get("发现新版本: {0}\n更新包数量: {1}\n更新包大小: {2}B"),
+                                {data.newver, std::to_string(updateList.size()), GLobal::NumFormat_3(total)});
+    if (!alert) {
+        onUpdateFinish(std::string("the update prompt cannot be shown"), isForce);
+        return;
+    }
+    alert->SetYesButonText(Lang::Get("更新"));
+    alert->SetNoButonText(Lang::Get("退出"));
+    alert->SetYesCallback([this, data, updateList, mergedFileList, onUpdateFinish](AlertYesNoN* a) {
+        if (a) a->Close();
+        Download(data, updateList, mergedFileList, onUpdateFinish);
+    });
+    alert->SetNoCallback([onUpdateFinish, isForce] { onUpdateFinish(std::string("user cancel"), isForce); });
+}
+
+void HotUpdateManager::Download(const P_UpdateData& data, const std::vector<HotfixMetaInfo>& patches,
+                                const std::string& mergedFileList, OnUpdateFinish onUpdateFinish) {
+    const bool isForce = data.IsForce();
+    const std::string w = FileStrategy::WritableDir();
+    std::vector<std::string> urls, files;
+    for (auto& record : patches) {
+        std::string url = engine::FormatText("{0}/{1}", data.url_hotfix, record.Path());
+        engine::Debug::Log("need download: " + url);
+        urls.push_back(url);
+        files.push_back(engine::FileSystem::ConfinedPath(w, record.Path()));
+    }
+    std::string newver = data.newver;
+    DoDownload(urls, files, patches, [w, newver, mergedFileList, onUpdateFinish, isForce](const std::optional<std::string>& error) {
+        std::optional<std::string> failure = error;
+        if (!failure) {
+            engine::Debug::Log("hot patch downloadAndDecompress succeed");
+            try {
+                SyncFolder(w);
+                engine::FileSystem::WriteFileAtomic(w + "/" + kFileList, mergedFileList);
+            } catch (const std::exception& e) {
+                failure = "cannot write " + std::string(kFileList) + ": " + MessageText(e);
+            }
+        }
+        if (failure) {
+            std::string errInfo = "hot patch downloadAndDecompress failed: " + *failure;
+            engine::Debug::LogError(errInfo);
+            BXApplication::ReportException(engine::Exception(errInfo), "hot update error");
+            auto* alert = Alert::OkN(Lang::Get("更新失败:") + errInfo);
+            if (!alert) onUpdateFinish(errInfo, isForce);
+            else alert->SetCallback([onUpdateFinish, errInfo, isForce] { onUpdateFinish(errInfo, isForce); });
+            return;
+        }
+        StoreVersion(newver);
+        engine::Debug::Log("merged file list: " + mergedFileList);
+        auto* alert = Alert::OkN(Lang::Get("更新成功"));
+        if (!alert) onUpdateFinish(std::nullopt, isForce);
+        else alert->SetCallback([onUpdateFinish, isForce] { onUpdateFinish(std::nullopt, isForce); });
+    });
+}
+
+void HotUpdateManager::DoDownload(const std::vector<std::string>& urls, const std::vector<std::string>& files,
+                                  const std::vector<HotfixMetaInfo>& records,
+                                  std::function<void(const std::optional<std::string>&)> onAllFinish) {
+    engine::Debug::Log("hot update from web");
+    auto* downloader = NewDownloader();
+    if (!downloader) {
+        onAllFinish(std::string("BXResources.Load failed: ") + Downloader::TemplateName);
+        return;
+    }
+    std::vector<int64_t> sizes;
+    for (auto& record : records) sizes.push_back(record.Size());
+    downloader->Download(urls, sizes, [urls, files, records, onAllFinish](size_t i, const Downloader::DownloadResult& result) {
+        if (result.Error) {
+            onAllFinish(engine::FormatText("download patch[{2}] fail\n url = {0}\n http error = {1} ", urls[i],
+                                           *result.Error, i));
+            return false;
+        }
+        const std::string& target = files[i];
+        engine::Debug::Log("create hot fix patch file: " + target);
+        const std::string& bytes = *result.Data;
+        std::string md5 = Util::EncryptWithMD5(bytes);
+        if (!EqualsIgnoreCase(md5, records[i].Md5())) {
+            onAllFinish(engine::FormatText("download patch[{2}] md5 mismatch\n url = {0}\n expected md5 = {1}, received md5 = {3} ",
+                                           urls[i], records[i].Md5(), i, md5));
+            return false;
+        }
+        if (auto error = CreateHotFixFile(target, bytes)) {
+            onAllFinish(*error);
+            return false;
+        }
+        if (i + 1 == urls.size()) onAllFinish(std::nullopt);
+        return true;
+    });
+}
+
+// ---- [SECTION] writing one file ----
+
+std::optional<std::string> HotUpdateManager::CreateHotFixFile(const std::string& path, const std::string& bytes) {
+    try {
+        BxResUnit::UnloadBundleByFileName(path);
+        WriteReplacing(path, bytes);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return MessageText(e);
+    }
+}
+
+}  // namespace bx

@@ -1,0 +1,301 @@
+// The start-up road end to end: version check, hot update, restart, entry,
+// and the other endings of the check.
+#include <gtest/gtest.h>
+
+#include "engine/Application.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "res/BXResources.h"
+#include "res/BXVersionService.h"
+#include "res/Downloader.h"
+#include "res/VersionManager.h"
+#include "road/RoadFixture.h"
+
+using namespace bx;
+using bxtest::TextOf;
+
+namespace {
+class RoadTest : public bxtest::RoadFixture {
+protected:
+    // The progress texts the download panels showed, in order, without repeats.
+    std::vector<std::string> progress;
+    bool panelCameraIsUiCamera = false;
+    void WatchProgress() {
+        eng->AddFrameSystem([this] {
+            for (const char* name : {"pfb_Downloader", "pfb_Downloader(Clone)"}) {
+                auto* panel = engine::GameObject::Find(name);
+                auto* d = panel ? panel->GetComponent<Downloader>() : nullptr;
+                if (d && d->_text && (progress.empty() || progress.back() != d->_text->text)) progress.push_back(d->_text->text);
+                if (d && d->canvas()) panelCameraIsUiCamera = d->canvas()->worldCamera.Get() == App().uiAdapterCamera();
+            }
+        });
+    }
+};
+}  // namespace
+
+TEST_F(RoadTest, FirstStartHotUpdatesRestartsFindsNothingMoreAndEntersTheGame) {
+    WatchProgress();
+    BootRoad("9.9.9.9");
+    auto* done = WaitAlert<AlertOkN>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(TextOf(done), "更新成功");
+    EXPECT_FALSE(log->Contains("发现新版本"));  // a local-area network asks nothing
+    // The changed bundles are the server's bytes; the unchanged one was not fetched.
+    EXPECT_TRUE(log->Contains("Needn't update: AssetBundle/p/pfb_fpscounter.abundle"));
+    EXPECT_EQ(server.FileRequests("AssetBundle/p/pfb_fpscounter.abundle"), 0);
+    for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
+        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;
+        EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
+    }
+    EXPECT_EQ(ReadW("_files.txt"), ServerList());  // the merged list: shipped records replaced in place, new appended
+    EXPECT_EQ(engine::PlayerPrefs::GetString("version"), "9.9.9.10");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), "389B/389B");
+    EXPECT_TRUE(panelCameraIsUiCamera);
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "268B/389B"), progress.end());
+
+    int restartsBefore = engine::SceneManager::sceneLoadCount();
+    done->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+    EXPECT_EQ(engine::SceneManager::sceneLoadCount(), restartsBefore + 1);
+    EXPECT_FALSE(BXApplication::IsFirstEntryGame());
+    EXPECT_EQ(server.CheckRequests(), 2);
+    EXPECT_EQ(server.LastCheckQuery()["ver"], "9.9.9.10");
+    EXPECT_EQ(log->Count(engine::LogType::Log, "Check game version2"), 2u);
+    EXPECT_FALSE(VersionManager::IsUpdateVersion());
+    EXPECT_TRUE(BXResources::HOTUPDATE_FINISHED);
+    EXPECT_TRUE(TopAlert() == nullptr);
+}
+
+TEST_F(RoadTest, AnUnchangedListStoresTheVersionAndRestartsOnce) {
+    ServeList(ReadAll(std::filesystem::path(readOnly) / "_files.txt"));
+    BootRoad("9.9.9.9");
+    ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+    EXPECT_EQ(engine::PlayerPrefs::GetString("version"), "9.9.9.10");
+    EXPECT_EQ(engine::SceneManager::sceneLoadCount(), 2);  // the first scene, then one restart
+    EXPECT_FALSE(ExistsW("_files.txt"));                    // nothing fetched: the list is not rewritten
+    EXPECT_FALSE(log->Contains("need download"));
+}
+
+TEST_F(RoadTest, TheMergedListReplacesInPlaceAppendsNewPathsAndKeepsLocalOnes) {
+    ServeFiles({{"AssetBundle/zz.abundle", "appended"}, {"AssetBundle/resloadmanifest.abundle", "replaced"}});
+    BootRoad();
+    auto* done = WaitAlert<AlertOkN>();
+    ASSERT_NE(done, nullptr);
+    auto shipped = HotfixMetaInfo::ToList(ReadAll(std::filesystem::path(readOnly) / "_files.txt"));
+    ASSERT_EQ(shipped.size(), 2u);
+    auto merged = HotfixMetaInfo::ToList(ReadW("_files.txt"));
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_EQ(merged[0].ToString(), shipped[0].ToString());  // local only: kept
+    EXPECT_EQ(merged[1].Path(), "AssetBundle/resloadmanifest.abundle");
+    EXPECT_EQ(merged[1].Md5(), Util::EncryptWithMD5("replaced"));
+    EXPECT_EQ(merged[2].Path(), "AssetBundle/zz.abundle");
+    EXPECT_EQ(ReadW("_files.txt").back(), '\n');
+}
+
+TEST_F(RoadTest, Md5TextsCompareIgnoringCaseInTheDiffAndTheDownloadCheck) {
+    std::string list;
+    for (auto& r : HotfixMetaInfo::ToList(ServerList())) {
+        std::string upper = r.Md5();
+        for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        list += r.Path() + "|" + upper + "|" + std::to_string(r.Size()) + "\n";
+    }
+    ServeList(list);
+    BootRoad();
+    auto* done = WaitAlert<AlertOkN>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(TextOf(done), "更新成功");
+    EXPECT_TRUE(log->Contains("Needn't update: AssetBundle/p/pfb_fpscounter.abundle"));
+    EXPECT_EQ(server.FileRequests("AssetBundle/ui/news.abundle"), 1);
+}
+
+TEST_F(RoadTest, OnACarrierNetworkThePromptShowsCountAndSizeAndQuitCancels) {
+    engine::Network::set_internetReachability(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    BootRoad();
+    auto* prompt = WaitAlert<AlertYesNoN>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(TextOf(prompt), "发现新版本: 9.9.9.10\n更新包数量: 2\n更新包大小: 389B");
+    EXPECT_EQ(prompt->_textBtnYes->text, "更新");
+    EXPECT_EQ(prompt->_textBtnNo->text, "退出");
+    prompt->No();
+    // A forced update that was cancelled offers only quitting.
+    auto* end = WaitAlert<AlertOkN>();
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(TextOf(end), "很抱歉，游戏更新失败，请重试或联系客服.\n[user cancel]");
+    EXPECT_EQ(end->ButtonText(), "退出游戏");
+    EXPECT_EQ(server.FileRequests("AssetBundle/ui/news.abundle"), 0);
+    end->OnClick();
+    EXPECT_TRUE(engine::Application::isQuitRequested());
+}
+
+TEST_F(RoadTest, TheSecondOfThreeFailingKeepsTheFirstFetchesNotTheThirdAndKeepsListAndVersion) {
+    ServeFiles({{"AssetBundle/a.abundle", "first"}, {"AssetBundle/b.abundle", "second"}, {"AssetBundle/c.abundle", "third"}});
+    server.SetFileReply("AssetBundle/b.abundle", 500, "");
+    server.set_force(0);
+    BootRoad();
+    auto* failed = WaitAlert<AlertOkN>();
+    ASSERT_NE(failed, nullptr);
+    const std::string url = server.HotfixUrl() + "/AssetBundle/b.abundle";
+    const std::string errInfo = "hot patch downloadAndDecompress failed: download patch[1] fail\n url = " + url +
+                                "\n http error = download failed: HTTP status 500, url=" + url + " ";
+    EXPECT_EQ(TextOf(failed), "更新失败:" + errInfo);
+    EXPECT_TRUE(log->Contains(engine::LogType::Error, errInfo));
+    EXPECT_EQ(ReadW("AssetBundle/a.abundle"), "first");
+    EXPECT_FALSE(ExistsW("AssetBundle/b.abundle"));
+    EXPECT_EQ(server.FileRequests("AssetBundle/c.abundle"), 0);
+    EXPECT_FALSE(ExistsW("_files.txt"));
+    EXPECT_EQ(engine::PlayerPrefs::GetString("version"), "9.9.9.9");
+    failed->OnClick();
+    // Not forced: going on without the update enters the game without restart.
+    auto* choice = WaitAlert<AlertYesNoN>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(TextOf(choice), "很抱歉，游戏更新失败，请重试或联系客服.\n[" + errInfo + "]");
+    EXPECT_EQ(choice->_textBtnYes->text, "暂不更新");
+    EXPECT_EQ(choice->_textBtnNo->text, "退出游戏");
+    choice->Yes();
+    ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+    EXPECT_FALSE(VersionManager::IsUpdateVersion());
+    EXPECT_EQ(engine::SceneManager::sceneLoadCount(), 1);
+}
+
+TEST_F(RoadTest, AFileWhoseMd5DiffersIsNotWrittenAndNamesItsAddress) {
+    server.SetFileReply("AssetBundle/resloadmanifest.abundle", 200, "tampered bytes");
+    server.set_force(0);
+    BootRoad();
+    auto* failed = WaitAlert<AlertOkN>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_NE(TextOf(failed).find("md5 mismatch"), std::string::npos);
+    EXPECT_NE(TextOf(failed).find(server.HotfixUrl() + "/AssetBundle/resloadmanifest.abundle"), std::string::npos);
+    EXPECT_FALSE(ExistsW("AssetBundle/resloadmanifest.abundle"));
+    EXPECT_EQ(server.FileRequests("AssetBundle/ui/news.abundle"), 0);
+    failed->OnClick();
+    auto* choice = WaitAlert<AlertYesNoN>();
+    ASSERT_NE(choice, nullptr);
+    choice->No();  // "退出游戏"
+    EXPECT_TRUE(engine::Application::isQuitRequested());
+}
+
+TEST_F(RoadTest, PathsLeavingTheWritableFolderEndTheUpdateBeforeAnyFetch) {
+    const char* paths[] = {"../outside.abundle", "/tmp/abs.abundle", "AssetBundle\\x.abundle", "AssetBundle//x.abundle",
+                           "AssetBundle/../../x.abundle"};
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        RestartEngine();
+        ServeList(std::string(path) + "|0123456789abcdef0123456789abcdef|5\n");
+        BootRoad();
+        auto* end = WaitAlert<AlertOkN>();
+        ASSERT_NE(end, nullptr);
+        EXPECT_NE(TextOf(end).find("refused path in the file list"), std::string::npos);
+        EXPECT_FALSE(log->Contains("need download"));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(writable).parent_path() / "outside.abundle"));
+        Alert::Destroy();
+    }
+}
+
+TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) {
+    BootRoad();
+    ASSERT_TRUE(RunUntil([&] { return ExistsW("AssetBundle/resloadmanifest.abundle"); }));
+    EXPECT_FALSE(ExistsW("AssetBundle/ui/news.abundle"));
+    RestartEngine();  // the process goes away mid-update
+    EXPECT_FALSE(ExistsW("_files.txt"));
+    for (auto& entry : std::filesystem::recursive_directory_iterator(writable))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    EXPECT_NE(engine::PlayerPrefs::GetString("version", "9.9.9.9"), "9.9.9.10");
+    BootRoad();
+    auto* done = WaitAlert<AlertOkN>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(TextOf(done), "更新成功");
+    EXPECT_EQ(ReadW("_files.txt"), ServerList());
+    for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
+        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;  // shipped, never fetched
+        EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
+    }
+    done->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+}
+
+// ---- the other endings of the check ----
+
+TEST_F(RoadTest, APackageUpdateGoesToThePlatformAndRestartsWhenConfirmed) {
+    server.SetCheckReply(200, R"({"type":2,"url":"http://127.0.0.1:1/q47.apk","mode":3,"force":0})");
+    BootRoad();
+    auto* notice = WaitAlert<AlertOkN>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(TextOf(notice), "发现新版本, 需要到应用商店或对应平台下载更新! 该版本为可选更新.");
+    EXPECT_TRUE(log->Contains("Need package update:9.9.9.9"));
+    server.ClearCheckReply();
+    server.set_newver("9.9.9.9");
+    notice->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+    EXPECT_EQ(engine::SceneManager::sceneLoadCount(), 2);
+}
+
+TEST_F(RoadTest, ACheckThatFailsOffersRetryAndAnEmptyErrorBodyIsStillAFailure) {
+    server.SetCheckReply(500, "");
+    BootRoad("9.9.9.9", {}, PlatformType::Android);
+    auto* phone = WaitAlert<AlertYesNoN>();
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(TextOf(phone), "网络异常，请重试登录[检查游戏版本失败]。");
+    RestartEngine();
+    BootRoad();
+    auto* retry = WaitAlert<AlertYesNoN>();
+    ASSERT_NE(retry, nullptr);
+    std::string url = VersionManager::CheckUrl();
+    EXPECT_EQ(TextOf(retry), "检查游戏版本失败，服务器无响应，请稍后再试。\n\nhttp error: url=" + url + ",\n responseCode=500");
+    EXPECT_EQ(retry->_textBtnYes->text, "重试");
+    EXPECT_EQ(retry->_textBtnNo->text, "取消");
+    EXPECT_FALSE(Entered());
+    server.ClearCheckReply();
+    server.set_newver("9.9.9.9");
+    retry->Yes();
+    ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+    EXPECT_EQ(server.CheckRequests(), 3);
+    EXPECT_EQ(engine::SceneManager::sceneLoadCount(), 1);  // nothing applied: no restart
+}
+
+TEST_F(RoadTest, UnreadableRepliesAndUndefinedTypesShowTheUpdateFailedAlert) {
+    struct Row {
+        const char* reply;
+        const char* message;
+    } rows[] = {
+        {R"({"type":3})", "Undefined update type: Both"},
+        {R"({"type":9})", "Undefined update type: 9"},
+        {"[1,2]", "JSON record expected an object, got array"},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.reply);
+        RestartEngine();
+        server.SetCheckReply(200, r.reply);
+        BootRoad();
+        auto* failed = WaitAlert<AlertYesNoN>();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(TextOf(failed), std::string("版本更新失败:") + r.reply + "\n" + r.message);
+        EXPECT_TRUE(log->Contains(engine::LogType::Error, std::string("版本更新失败:") + r.reply + "\n" + r.message));
+        failed->No();  // "取消" ends the application at once
+        EXPECT_TRUE(engine::Application::isQuitRequested());
+    }
+    RestartEngine();
+    server.SetCheckReply(200, R"({"type":3})");
+    BootRoad("9.9.9.9", {}, PlatformType::Android);
+    auto* phone = WaitAlert<AlertYesNoN>();
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(TextOf(phone), "版本更新失败");
+}
+
+TEST_F(RoadTest, TestCommandsNeedTheAccessCode) {
+    server.set_newver("9.9.9.9");
+    BootRoad();
+    ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+    EXPECT_FALSE(VersionManager::TestHotUpdate("wrong"));
+    EXPECT_FALSE(VersionManager::TestPackageUpdate(""));
+    EXPECT_EQ(server.CheckRequests(), 1);
+    VersionManager::SetVersion("9.9.9.7");
+    EXPECT_TRUE(VersionManager::TestHotUpdate("plumtree"));
+    EXPECT_TRUE(log->Contains(engine::LogType::Warning, "Test Hot Update"));
+    EXPECT_EQ(engine::PlayerPrefs::GetString("version"), "9.9.9.9");  // reset to the package version
+    ASSERT_TRUE(RunUntil([&] { return server.CheckRequests() == 2; }));
+    EXPECT_EQ(server.LastCheckQuery()["platform"], "hot_update");
+    Settings::Set(VersionManager::SettingUpdateAccessCode, "another");
+    EXPECT_FALSE(VersionManager::TestPackageUpdate("plumtree"));
+    EXPECT_TRUE(VersionManager::TestPackageUpdate("another"));
+}

@@ -11,6 +11,7 @@
 #include "hotfix/ILRCodeLoader.h"
 #include "res/VersionManager.h"
 #include "script/ScriptException.h"
+#include "support/QuietCheck.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -59,6 +60,7 @@ protected:
         o.appMode = mode;
         bx::PrepareRun(o);
         InstallFixtureAssemblies();
+        bxtest::QuietVersionCheck(o);
         engine::SceneManager::LoadSceneImmediate("Launch");
         Frames(4);
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/QuietCheck.h"
 #include "support/Alerts.h"
 #include "app/BXApplication.h"
 #include "app/Boot.h"
@@ -38,7 +39,8 @@ protected:
         bx::FirstSceneOptions options;
         options.gameplayEntry = false;  // the framework alone: no gameplay assembly here
         bx::PrepareRun(options);
-        bx::BuildFirstScene(options);
+        bxtest::QuietVersionCheck(options);
+        engine::SceneManager::LoadSceneImmediate(options.sceneName);
         Frames(1);
         http = bx::BXHttp::Instance();
         ASSERT_NE(http, nullptr);

@@ -79,7 +79,8 @@ protected:
         RunUntil([&] { return (found = dynamic_cast<T*>(TopAlert())) != nullptr; });
         return found;
     }
-    bool Entered() { return log->Contains("enter game: EnterGame"); }
+    // The enter step has run: it raises the flag, then fires "OnEnterGame".
+    bool Entered() { return bx::BXResources::HOTUPDATE_FINISHED; }
 
     // Files of W and of the release.
     std::string ReadW(const std::string& relative) { return ReadAll(std::filesystem::path(writable) / relative); }

@@ -2,8 +2,9 @@
 //   bx-bundle <source folder> <output folder> [--stamp FILE]
 //   bx-bundle --file-list <release folder>
 // The second form writes the release's hot-update file list "_files.txt":
-// every file below the folder (but the list itself, "bx-settings.json" and
-// "*.stamp"), by path, with its md5 and size.
+// every file below the folder (but the list itself, "bx-settings.json",
+// "*.stamp" and the package's assemblies in "Managed/"), by path, with its
+// md5 and size.
 // See BundleBuilder.h for the source folder's layout.
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,10 @@ int WriteFileList(const std::filesystem::path& root) {
         if (!it->is_regular_file()) continue;
         std::string relative = fs::relative(it->path(), root).generic_string();
         std::string name = it->path().filename().string();
-        if (relative == "_files.txt" || relative == "bx-settings.json" || name.ends_with(".stamp")) continue;
+        // The managed assemblies ship with the package; hot updates carry bundles.
+        if (relative == "_files.txt" || relative == "bx-settings.json" || name.ends_with(".stamp") ||
+            relative.starts_with("Managed/"))
+            continue;
         if (!bx::HotfixMetaInfo::IsSafePath(relative)) {
             std::cerr << "bx-bundle: refused path " << relative << "\n";
             return 1;

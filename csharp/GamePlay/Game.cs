@@ -5,9 +5,14 @@ using System;
 
 public class Game {
     public static float SessionSeconds = 2f;
+#if RELEASE_UPDATE
+    const string Build = "updated";
+#else
+    const string Build = "shipped";
+#endif
 
     public void Awake(int token) {
-        Engine.Debug.Log("GamePlay awake " + token + (BXApplication.IsFirstEntryGame() ? " (first entry)" : " (restart)"));
+        Engine.Debug.Log("GamePlay (" + Build + ") awake " + token + (BXApplication.IsFirstEntryGame() ? " (first entry)" : " (restart)"));
         BXApplication.RegisterEvent("OnApplicatonQuit", OnQuit);
         BXApplication.PerformInNextFrame(() => Engine.Debug.Log("GamePlay first frame"));
         BXApplication.PerformWithDelay(SessionSeconds, () => {

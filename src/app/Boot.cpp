@@ -1,11 +1,17 @@
 #include "app/Boot.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 #include "app/BXApplication.h"
 #include "app/FpsCounter.h"
 #include "app/Settings.h"
+#include "app/Util.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/CrashReporter.h"
+#include "engine/FileSystem.h"
 #include "engine/Localization.h"
 #include "engine/LogConsole.h"
 #include "engine/SceneManager.h"
@@ -18,6 +24,7 @@
 #include "res/BXResources.h"
 #include "res/BxResUnit.h"
 #include "res/FileStrategy.h"
+#include "res/HotfixMetaInfo.h"
 #include "res/BXVersionService.h"
 #include "res/Downloader.h"
 #include "res/VersionManager.h"
@@ -33,15 +40,41 @@
 namespace bx {
 
 namespace {
-// The gameplay assembly comes from the bundles; the runtime starts with the
-// first load, and resolves "Framework" from the read-only folder's "Managed".
-std::vector<uint8_t> LoadGameplayAssembly() {
-    if (!script::Runtime::IsStarted()) {
-        script::Runtime::Start();
-        script::Runtime::AddSearchPath(engine::Application::streamingAssetsPath() + "/Managed");
+// The gameplay assembly comes from the bundles. A downloaded copy of its
+// bundle runs only when it is the file the last hot update accepted: its MD5
+// must be the one the writable folder's "_files.txt" lists for it.
+void CheckDownloadedGameplayBundle() {
+    const std::string relative = "AssetBundle/dll.abundle";
+    std::error_code ec;
+    auto downloaded = std::filesystem::path(engine::Application::persistentDataPath()) / relative;
+    if (!std::filesystem::exists(downloaded, ec)) return;  // the shipped copy of the package
+    auto listPath = std::filesystem::path(engine::Application::persistentDataPath()) / "_files.txt";
+    const HotfixMetaInfo* record = nullptr;
+    HotfixMetaInfo::Dictionary list;
+    try {
+        if (std::filesystem::exists(listPath, ec))
+            list = HotfixMetaInfo::ToDictionary(engine::FileSystem::ReadFile(listPath.string()));
+        record = list.Find(relative);
+    } catch (const std::exception& e) {
+        throw engine::InvalidOperationException(std::string("the accepted file list cannot be read: ") + e.what());
     }
+    std::string md5 = Util::GetMD5Str(downloaded.string());
+    if (!record || !std::equal(md5.begin(), md5.end(), record->Md5().begin(), record->Md5().end(),
+                               [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                           std::tolower(static_cast<unsigned char>(b)); }))
+        throw engine::InvalidOperationException("the downloaded gameplay bundle is not the one the hot update accepted");
+}
+
+// The runtime starts with the first load, and resolves "Framework" from the
+// read-only folder's "Managed".
+std::vector<uint8_t> LoadGameplayAssembly() {
+    CheckDownloadedGameplayBundle();
     auto dll = FileStrategy::LoadDll();
     if (!dll) throw engine::InvalidOperationException("the gameplay assembly \"dll/GamePlay\" is not in the bundles");
+    script::Runtime::Start();  // once per process; later calls do nothing
+    std::error_code ec;
+    auto managed = std::filesystem::absolute(engine::Application::streamingAssetsPath() + "/Managed", ec);
+    script::Runtime::AddSearchPath(ec ? engine::Application::streamingAssetsPath() + "/Managed" : managed.string());
     return std::vector<uint8_t>(dll->begin(), dll->end());
 }
 }  // namespace

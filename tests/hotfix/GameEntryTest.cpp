@@ -236,7 +236,7 @@ TEST_F(GameEntryTest, ScriptHookInTheEventTableIsStaleAfterTheDomainUnloads) {
 TEST_F(GameEntryTest, SampleGamePlayEnters) {
     g_case = "sample";
     Boot();
-    EXPECT_TRUE(log->Contains("GamePlay awake 2147483647 (first entry)"));
+    EXPECT_TRUE(log->Contains("GamePlay (shipped) awake 2147483647 (first entry)"));
     Frames(1);
     EXPECT_TRUE(log->Contains("GamePlay first frame"));
     EXPECT_FALSE(log->Contains("GamePlay session over"));

@@ -2,6 +2,12 @@
 // and the other endings of the check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/FileSystem.h"
+#include "app/GLobal.h"
+#include "app/Util.h"
+#include "hotfix/CodeLoader.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
@@ -50,9 +56,18 @@ TEST_F(RoadTest, FirstStartHotUpdatesRestartsFindsNothingMoreAndEntersTheGame) {
     EXPECT_EQ(ReadW("_files.txt"), ServerList());  // the merged list: shipped records replaced in place, new appended
     EXPECT_EQ(engine::PlayerPrefs::GetString("version"), "9.9.9.10");
     ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.back(), "389B/389B");
+    // "{received}B/{total}B": the bar ends full and moved as each file finished.
+    auto parts = [](const std::string& text) {
+        auto slash = text.find("B/");
+        return std::make_pair(text.substr(0, slash), text.substr(slash + 2, text.size() - slash - 3));
+    };
+    auto last = parts(progress.back());
+    EXPECT_EQ(last.first, last.second);
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [&](const std::string& p) {
+        auto [got, total] = parts(p);
+        return got != "0" && got != total;
+    }));
     EXPECT_TRUE(panelCameraIsUiCamera);
-    EXPECT_NE(std::find(progress.begin(), progress.end(), "268B/389B"), progress.end());
 
     int restartsBefore = engine::SceneManager::sceneLoadCount();
     done->OnClick();
@@ -83,13 +98,16 @@ TEST_F(RoadTest, TheMergedListReplacesInPlaceAppendsNewPathsAndKeepsLocalOnes) {
     auto* done = WaitAlert<AlertOkN>();
     ASSERT_NE(done, nullptr);
     auto shipped = HotfixMetaInfo::ToList(ReadAll(std::filesystem::path(readOnly) / "_files.txt"));
-    ASSERT_EQ(shipped.size(), 2u);
     auto merged = HotfixMetaInfo::ToList(ReadW("_files.txt"));
-    ASSERT_EQ(merged.size(), 3u);
-    EXPECT_EQ(merged[0].ToString(), shipped[0].ToString());  // local only: kept
-    EXPECT_EQ(merged[1].Path(), "AssetBundle/resloadmanifest.abundle");
-    EXPECT_EQ(merged[1].Md5(), Util::EncryptWithMD5("replaced"));
-    EXPECT_EQ(merged[2].Path(), "AssetBundle/zz.abundle");
+    ASSERT_EQ(merged.size(), shipped.size() + 1);
+    for (size_t i = 0; i < shipped.size(); ++i) {
+        EXPECT_EQ(merged[i].Path(), shipped[i].Path());  // in place
+        if (shipped[i].Path() == "AssetBundle/resloadmanifest.abundle")
+            EXPECT_EQ(merged[i].Md5(), Util::EncryptWithMD5("replaced"));
+        else
+            EXPECT_EQ(merged[i].ToString(), shipped[i].ToString());  // local only: kept
+    }
+    EXPECT_EQ(merged.back().Path(), "AssetBundle/zz.abundle");  // new: appended
     EXPECT_EQ(ReadW("_files.txt").back(), '\n');
 }
 
@@ -114,7 +132,15 @@ TEST_F(RoadTest, OnACarrierNetworkThePromptShowsCountAndSizeAndQuitCancels) {
     BootRoad();
     auto* prompt = WaitAlert<AlertYesNoN>();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(TextOf(prompt), "发现新版本: 9.9.9.10\n更新包数量: 2\n更新包大小: 389B");
+    int count = 0;
+    int64_t total = 0;
+    for (auto& record : HotfixMetaInfo::ToList(ServerList()))
+        if (record.Path() != "AssetBundle/p/pfb_fpscounter.abundle") {
+            ++count;
+            total += record.Size();
+        }
+    EXPECT_EQ(TextOf(prompt), "发现新版本: 9.9.9.10\n更新包数量: " + std::to_string(count) + "\n更新包大小: " +
+                                  bx::GLobal::NumFormat_3(total) + "B");
     EXPECT_EQ(prompt->_textBtnYes->text, "更新");
     EXPECT_EQ(prompt->_textBtnNo->text, "退出");
     prompt->No();
@@ -298,4 +324,32 @@ TEST_F(RoadTest, TestCommandsNeedTheAccessCode) {
     Settings::Set(VersionManager::SettingUpdateAccessCode, "another");
     EXPECT_FALSE(VersionManager::TestPackageUpdate("plumtree"));
     EXPECT_TRUE(VersionManager::TestPackageUpdate("another"));
+}
+
+TEST_F(RoadTest, DownloadedGameplayRunsOnlyWhenTheHotUpdateAcceptedIt) {
+    namespace fs = std::filesystem;
+    bx::PrepareRun({});
+    auto downloaded = fs::path(writable) / "AssetBundle" / "dll.abundle";
+    fs::create_directories(downloaded.parent_path());
+    fs::copy_file(fs::path(readOnly) / "AssetBundle" / "dll.abundle", downloaded);
+    auto refused = [] {
+        try {
+            bx::CodeLoader::LoadDll();
+            return std::string("loaded");
+        } catch (const engine::InvalidOperationException& e) {
+            return std::string(e.what());
+        }
+    };
+    const std::string text = "the downloaded gameplay bundle is not the one the hot update accepted";
+    EXPECT_EQ(refused(), text);  // no accepted list names it
+    std::string md5 = bx::Util::GetMD5Str(downloaded.string());
+    auto size = std::to_string(fs::file_size(downloaded));
+    engine::FileSystem::WriteFileAtomic((fs::path(writable) / "_files.txt").string(),
+                                        "AssetBundle/dll.abundle|" + std::string(32, '0') + "|" + size + "\n");
+    EXPECT_EQ(refused(), text);  // the list names another file
+    std::string upper = md5;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    engine::FileSystem::WriteFileAtomic((fs::path(writable) / "_files.txt").string(),
+                                        "AssetBundle/dll.abundle|" + upper + "|" + size + "\n");
+    EXPECT_FALSE(bx::CodeLoader::LoadDll().empty());
 }

@@ -16,6 +16,8 @@
 #include <string>
 
 #include "app/Boot.h"
+#include "hotfix/CodeLoader.h"
+#include "platform/PlatformSdk.h"
 #include "engine/GameObject.h"
 #include "res/Downloader.h"
 #include "ui/Alert.h"
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
     options.readOnlyFolder = "readonly";
     engine::RunLimits limits;
     bx::FirstSceneOptions scene;
+    // The shipped scene runs the gameplay assembly of the bundles in its own domain.
+    scene.appMode = bx::AppMode::InterpreterHotFix;
     bool pressAlerts = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
     try {
         engine::Engine eng(options);
         bx::PrepareRun(scene);
+        bx::PlatformSdk::SelectPlatformType(bx::PlatformType::Local);  // a desktop build
         engine::SceneManager::LoadSceneImmediate(scene.sceneName);
         std::string lastProgress;
         engine::Ref<bx::AlertBase> seenAlert;
@@ -100,6 +105,8 @@ int main(int argc, char** argv) {
         });
         eng.Run(limits);
         eng.Shutdown();
+        // The gameplay domain goes while the engine and the runtime still live.
+        bx::CodeLoader::Dispose();
         engine::Debug::Log("player: quit");
     } catch (const std::exception& e) {
         engine::Debug::LogException(e);

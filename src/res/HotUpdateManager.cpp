@@ -1,5 +1,7 @@
 #include "res/HotUpdateManager.h"
 
+#include "res/FileListSignature.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -123,9 +125,35 @@ void HotUpdateManager::HotUpdate(const P_UpdateData& data, OnUpdateFinish onUpda
             onUpdateFinish(error->empty() ? std::string("hot update file list download failed") : *error, isForce);
             return;
         }
+        if (FileListSignature::Required()) {
+            // The list is accepted only with a valid signature of the release step beside it.
+            std::string list = bytes.value_or(std::string());
+            UpdateNewFileList(data.url_hotfix + "/" + kFileList + FileListSignature::Suffix,
+                              [this, data, isForce, onUpdateFinish, list](const std::optional<std::string>& signature,
+                                                                          const std::optional<std::string>& sigError) {
+                                  try {
+                                      if (sigError) throw engine::InvalidOperationException("the file list's signature is missing");
+                                      FileListSignature::Verify(list, signature.value_or(std::string()));
+                                  } catch (const std::exception& e) {
+                                      std::string text = "hot update file list refused: " + MessageText(e);
+                                      engine::Debug::LogError(text);
+                                      onUpdateFinish(text, isForce);
+                                      return;
+                                  }
+                                  AcceptFileList(data, isForce, onUpdateFinish, list);
+                              });
+            return;
+        }
+        AcceptFileList(data, isForce, onUpdateFinish, bytes.value_or(std::string()));
+    });
+}
+
+void HotUpdateManager::AcceptFileList(const P_UpdateData& data, bool isForce, OnUpdateFinish onUpdateFinish,
+                                      const std::string& list) {
+    {
         Difference diff;
         try {
-            diff = Diff(bytes.value_or(std::string()));
+            diff = Diff(list);
         } catch (const std::exception& e) {
             std::string text = "hot update file list unreadable: " + MessageText(e);
             engine::Debug::LogError(text);
@@ -133,7 +161,7 @@ void HotUpdateManager::HotUpdate(const P_UpdateData& data, OnUpdateFinish onUpda
             return;
         }
         DownLoadFiles(data, isForce, onUpdateFinish, diff.updateList, diff.mergedFileList);
-    });
+    }
 }
 
 void HotUpdateManager::UpdateNewFileList(

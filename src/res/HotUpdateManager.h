@@ -54,6 +54,8 @@ private:
         std::string mergedFileList;
     };
     static Difference Diff(const std::string& serverListText);
+    // The difference and the downloads of an accepted server list.
+    void AcceptFileList(const P_UpdateData& data, bool isForce, OnUpdateFinish onUpdateFinish, const std::string& list);
     void UpdateNewFileList(const std::string& url, std::function<void(const std::optional<std::string>& data,
                                                                        const std::optional<std::string>& error)>
                                                        downloadAction);

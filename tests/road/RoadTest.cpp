@@ -6,6 +6,7 @@
 
 #include "engine/FileSystem.h"
 #include "app/GLobal.h"
+#include "app/Settings.h"
 #include "app/Util.h"
 #include "hotfix/CodeLoader.h"
 #include "engine/Application.h"
@@ -14,6 +15,7 @@
 #include "res/BXResources.h"
 #include "res/BXVersionService.h"
 #include "res/Downloader.h"
+#include "res/FileListSignature.h"
 #include "res/VersionManager.h"
 #include "road/RoadFixture.h"
 
@@ -352,4 +354,37 @@ TEST_F(RoadTest, DownloadedGameplayRunsOnlyWhenTheHotUpdateAcceptedIt) {
     engine::FileSystem::WriteFileAtomic((fs::path(writable) / "_files.txt").string(),
                                         "AssetBundle/dll.abundle|" + upper + "|" + size + "\n");
     EXPECT_FALSE(bx::CodeLoader::LoadDll().empty());
+}
+
+TEST_F(RoadTest, WithAVerificationKeyOnlyASignedListIsAccepted) {
+    namespace fs = std::filesystem;
+    auto [privateKey, publicKey] = bx::FileListSignature::GenerateKeyPair();
+    auto sig = fs::path(release) / "files" / "_files.txt.sig";
+    auto boot = [&, publicKey = publicKey] { BootRoad("9.9.9.9", [&] { bx::Settings::Set("FileListVerifyKey", publicKey); }); };
+
+    // Signed by another key: refused before anything is fetched.
+    auto [otherKey, otherPublic] = bx::FileListSignature::GenerateKeyPair();
+    engine::FileSystem::WriteFileAtomic(sig.string(), bx::FileListSignature::Sign(ServerList(), otherKey));
+    boot();
+    auto* refused = WaitAlert<AlertOkN>();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_NE(TextOf(refused).find("the file list's signature is not valid"), std::string::npos) << TextOf(refused);
+    EXPECT_FALSE(ExistsW("AssetBundle/dll.abundle"));
+
+    // No signature at all.
+    RestartEngine();
+    fs::remove(sig);
+    boot();
+    auto* missing = WaitAlert<AlertOkN>();
+    ASSERT_NE(missing, nullptr);
+    EXPECT_NE(TextOf(missing).find("the file list's signature is missing"), std::string::npos) << TextOf(missing);
+
+    // Signed by the release step's key: the update goes through.
+    RestartEngine();
+    engine::FileSystem::WriteFileAtomic(sig.string(), bx::FileListSignature::Sign(ServerList(), privateKey));
+    boot();
+    auto* done = WaitAlert<AlertOkN>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(TextOf(done), "更新成功");
+    EXPECT_TRUE(ExistsW("AssetBundle/dll.abundle"));
 }

@@ -1,10 +1,12 @@
 // bx-bundle: builds bundle files and the resource manifest.
 //   bx-bundle <source folder> <output folder> [--stamp FILE]
 //   bx-bundle --file-list <release folder>
+//   bx-bundle --sign <file list> <private key PEM>
 // The second form writes the release's hot-update file list "_files.txt":
 // every file below the folder (but the list itself, "bx-settings.json",
 // "*.stamp" and the package's assemblies in "Managed/"), by path, with its
-// md5 and size.
+// md5 and size. The third writes "<file list>.sig", the list's detached
+// Ed25519 signature in hex.
 // See BundleBuilder.h for the source folder's layout.
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "bundle/BundleBuilder.h"
 #include "app/Util.h"
 #include "engine/FileSystem.h"
+#include "res/FileListSignature.h"
 #include "res/HotfixMetaInfo.h"
 
 namespace {
@@ -27,7 +30,7 @@ int WriteFileList(const std::filesystem::path& root) {
         std::string relative = fs::relative(it->path(), root).generic_string();
         std::string name = it->path().filename().string();
         // The managed assemblies ship with the package; hot updates carry bundles.
-        if (relative == "_files.txt" || relative == "bx-settings.json" || name.ends_with(".stamp") ||
+        if (relative == "_files.txt" || relative == "bx-settings.json" || name.ends_with(".stamp") || name.ends_with(".sig") ||
             relative.starts_with("Managed/"))
             continue;
         if (!bx::HotfixMetaInfo::IsSafePath(relative)) {
@@ -57,6 +60,18 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--file-list") {
         try {
             return WriteFileList(argv[2]);
+        } catch (const std::exception& e) {
+            std::cerr << "bx-bundle: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (argc == 4 && std::string(argv[1]) == "--sign") {
+        try {
+            std::string list = engine::FileSystem::ReadFile(argv[2]);
+            std::string key = engine::FileSystem::ReadFile(argv[3]);
+            engine::FileSystem::WriteFileAtomic(std::string(argv[2]) + bx::FileListSignature::Suffix,
+                                                bx::FileListSignature::Sign(list, key));
+            return 0;
         } catch (const std::exception& e) {
             std::cerr << "bx-bundle: " << e.what() << "\n";
             return 1;

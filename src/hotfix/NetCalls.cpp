@@ -7,6 +7,7 @@
 // then call the script. A hook whose domain was unloaded throws a
 // stale-handle error instead. Script sockets carry an id that names the
 // native socket without keeping it alive.
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 

@@ -230,6 +230,7 @@ namespace Fixtures {
             };
         }
         public static void Clear() { MessageHandler.OnPush = null; }
+        public static void ShowAlert(string text) { Alert.OkN(text); }
         public static string GetLast() { return Last; }
         public static int GetCalls() { return Calls; }
     }

@@ -208,4 +208,24 @@ TEST_F(ThreadHookTest, HookOfAnUnloadedDomainIsAClearErrorOnTheThread) {
     EXPECT_THROW(std::rethrow_exception(failure), script::StaleHandleError);
 }
 
+// Engine work stays on the main thread: an alert asked for elsewhere is
+// refused with a clear error instead of touching the scene.
+TEST_F(ThreadHookTest, AlertFromAnotherThreadIsRefused) {
+    script::Method show = domain->FindType("Fixtures.NetHooks").FindMethod("ShowAlert", 1);
+    std::string error;
+    std::thread t([&] {
+        try {
+            show.Invoke({}, {std::string("from a thread")});
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    });
+    t.join();
+    EXPECT_NE(error.find("Alert.OkN runs on the main thread"), std::string::npos) << error;
+    EXPECT_EQ(TopAlert(), nullptr);
+    show.Invoke({}, {std::string("on the main thread")});
+    ASSERT_NE(TopAlert(), nullptr);
+    EXPECT_EQ(TopAlert()->AlertText()->text, "on the main thread");
+}
+
 }  // namespace

@@ -216,3 +216,22 @@ namespace Fixtures {
         }
     }
 }
+
+namespace Fixtures {
+    // Dispatcher hooks set from script code; the tests call them from
+    // threads of their own.
+    public class NetHooks {
+        public static string Last = "";
+        public static int Calls;
+        public static void InstallPush() {
+            MessageHandler.OnPush = (socket, m) => {
+                Last = m.opcode + ":" + System.Text.Encoding.UTF8.GetString(m.d) + ":" + (socket != null);
+                System.Threading.Interlocked.Increment(ref Calls);
+            };
+        }
+        public static void Clear() { MessageHandler.OnPush = null; }
+        public static void ShowAlert(string text) { Alert.OkN(text); }
+        public static string GetLast() { return Last; }
+        public static int GetCalls() { return Calls; }
+    }
+}

@@ -76,6 +76,7 @@ struct ThreadSlot {
     bool ours = false;
     void* safeCookie = nullptr;
     bool safe = false;
+    int depth = 0;  // script calls in progress on this thread (nested ones count)
     void EnterSafe() {
         if (safe || !ours) return;
         safeCookie = EnterSafeRegion();
@@ -215,10 +216,14 @@ class DomainScope {
 public:
     // Leaves the domain current after the scope: the next call into another
     // domain switches again, and an unload switches back to the root first.
+    // Scopes nest (script code calls native code that calls script code
+    // again): an inner scope gives the outer one back its domain and leaves
+    // the thread running; only the outermost one goes back to the safe state.
     explicit DomainScope(const std::shared_ptr<DomainState>& st) {
         if (!t_slot.attached) Runtime::AttachCurrentThread();
+        _outer = t_slot.depth == 0;
         t_slot.LeaveSafe();
-        _guard = t_slot.ours;
+        _guard = t_slot.ours && _outer;
         {
             std::lock_guard<std::mutex> g(st->lock);
             if (!st->alive) {
@@ -226,12 +231,19 @@ public:
                 throw StaleHandleError("The script domain \"" + st->name + "\" has been unloaded");
             }
         }
+        _previous = mono_domain_get();
         auto* target = static_cast<MonoDomain*>(st->domain);
-        if (mono_domain_get() != target) mono_domain_set(target, false);
+        if (_previous != target) mono_domain_set(target, false);
+        ++t_slot.depth;
     }
     // Other threads go back to the root domain, so that no living thread
     // sits in a child domain when the main thread unloads it.
     ~DomainScope() {
+        --t_slot.depth;
+        if (!_outer) {
+            if (_previous && mono_domain_get() != _previous) mono_domain_set(_previous, false);
+            return;
+        }
         if (std::this_thread::get_id() != g_mainThread) mono_domain_set(mono_get_root_domain(), false);
         if (_guard) t_slot.EnterSafe();
     }
@@ -240,6 +252,8 @@ public:
 
 private:
     bool _guard = false;
+    bool _outer = true;
+    MonoDomain* _previous = nullptr;
 };
 
 std::string TakeUtf8(MonoString* s) {

@@ -23,6 +23,7 @@ struct GameServer::Connection {
     std::mutex writeLock;
     std::atomic<bool> open{true};
     std::atomic<bool> reset{false};
+    bool pushed = false;  // the push after the first request; read thread only
     ~Connection() {
         if (fd >= 0) ::close(fd);
     }
@@ -182,6 +183,10 @@ void GameServer::OnEnvelope(Connection& c, const UserMessage::user_message& m) {
         if (static_cast<int>(_held.size()) < _window) return;
         out.assign(_held.rbegin(), _held.rend());
         _held.clear();
+        if (!c.pushed && !_firstPush.empty()) {
+            c.pushed = true;
+            out.push_back(Push(_firstPush));
+        }
     }
     std::vector<uint8_t> bytes;
     for (auto& r : out) {
@@ -242,6 +247,11 @@ UserMessage::user_message GameServer::Reply(uint32_t id, uint64_t ts, const std:
     cb->set_msg("ok");
     cb->set_ts(ts);
     return m;
+}
+
+void GameServer::SetPushAfterFirstRequest(const std::string& data) {
+    std::lock_guard<std::mutex> lock(_lock);
+    _firstPush = data;
 }
 
 UserMessage::user_message GameServer::Push(const std::string& data) {

@@ -48,6 +48,9 @@ public:
     void SetSilent(bool on) { _silent = on; }
     // Off: received envelopes are not kept (long runs, benchmarks).
     void SetRecording(bool on) { _recording = on; }
+    // Non-empty: each connection gets one push carrying `data` right after
+    // the reply to its first request (auto replies only). Empty: no push.
+    void SetPushAfterFirstRequest(const std::string& data);
 
     // Envelopes received (all connections, arrival order).
     std::vector<UserMessage::user_message> Received() const;
@@ -98,6 +101,7 @@ private:
     std::atomic<bool> _silent{false};
     std::atomic<int> _window{1};
     std::atomic<bool> _recording{true};
+    std::string _firstPush;  // under _lock
 };
 
 }  // namespace bxdev

@@ -3,7 +3,8 @@
 // Starts the HTTP update server over the release folder DIR and the game
 // server, both on 127.0.0.1 (port 0: any free port), writes
 // "http=<port>\ngame=<port>\n" to FILE when given (atomically, once both
-// listen), and runs until SIGTERM or SIGINT.
+// listen), and runs until SIGTERM or SIGINT. The game server pushes
+// "welcome" after the reply to each connection's first request.
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bxdev::GameServer game;
+    game.SetPushAfterFirstRequest("welcome");
     int tcp = game.Start(gamePort);
     if (tcp <= 0) {
         std::cerr << "bx-devserver: cannot listen on 127.0.0.1:" << gamePort << "\n";

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptTestSupport.h"
 #include "engine/GameObject.h"
 #include "hotfix/Adapt_IComparable.h"
 #include "hotfix/Adapt_IEnumerator.h"

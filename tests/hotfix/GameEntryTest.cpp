@@ -2,7 +2,7 @@
 // "GamePlay" assemblies compiled at build time.
 #include <gtest/gtest.h>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptTestSupport.h"
 #include "app/BXApplication.h"
 #include "app/Boot.h"
 #include "engine/SceneManager.h"

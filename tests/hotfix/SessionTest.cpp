@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptTestSupport.h"
 #include "app/BXApplication.h"
 #include "app/Boot.h"
 #include "app/Settings.h"

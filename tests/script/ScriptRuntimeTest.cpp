@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptTestSupport.h"
 #include "hotfix/FrameworkBindings.h"
 #include "script/Domain.h"
 #include "script/NativeDelegate.h"

@@ -14,6 +14,8 @@ namespace Runtime {
 // ("mono/4.5/mscorlib.dll" below it); "" takes Debian's "/usr/lib".
 void Start(const std::string& assemblyRoot = "");
 bool IsStarted();
+// "jit", or "interpreter" in the interpreter-only build.
+const char* ExecutionMode();
 bool IsMainThread();
 
 // Folders searched for "<name>.dll" when an assembly references one that is

@@ -22,6 +22,7 @@
 #include <map>
 #include <thread>
 
+#include "engine/Log.h"
 #include "script/Domain.h"
 #include "script/Interop.h"
 #include "script/NativeDelegate.h"
@@ -144,6 +145,12 @@ void Runtime::Start(const std::string& assemblyRoot) {
         // Debian keeps the system assemblies in /usr/lib/mono/4.5 and the
         // runtime configuration in /etc/mono.
         std::string dirs = assemblyRoot.empty() ? "/usr/lib" : assemblyRoot;
+#ifdef BX_SCRIPT_AOT_ROOT
+        // The interpreter-only build: no JIT; the system library runs from
+        // its full-AOT image made at build time, everything else is interpreted.
+        if (assemblyRoot.empty()) dirs = BX_SCRIPT_AOT_ROOT;
+        mono_jit_set_aot_mode(MONO_AOT_MODE_INTERP);
+#endif
         mono_set_dirs(dirs.c_str(), "/etc");
         mono_config_parse(nullptr);
         mono_install_assembly_load_hook(&OnAssemblyLoad, nullptr);
@@ -165,10 +172,19 @@ void Runtime::Start(const std::string& assemblyRoot) {
         g_root->set_state(state);
         state->owner = g_root;
         g_started = true;
+        engine::Debug::Log(std::string("script runtime started: ") + ExecutionMode());
     });
 }
 
 bool Runtime::IsStarted() { return g_started; }
+
+const char* Runtime::ExecutionMode() {
+#ifdef BX_SCRIPT_AOT_ROOT
+    return "interpreter";
+#else
+    return "jit";
+#endif
+}
 bool Runtime::IsMainThread() { return g_started && std::this_thread::get_id() == g_mainThread; }
 
 void Runtime::AddSearchPath(const std::string& folder) {

@@ -57,14 +57,16 @@ int64_t TimeParse::String2Timestamp(const std::string& data, const std::string& 
     return DateTime2TimeStamp(DateTime::ParseExact(data, pattern, DateTimeFormatInfo::InvariantInfo()));
 }
 
-std::string TimeParse::TimeFormat(float ts, bool toDay) {
+namespace {
+// "[dd<daySeparator>]hh:mm:ss": the days only when asked and at least one.
+std::string Clock(float ts, bool toDay, const std::string& daySeparator) {
     std::string out;
     Sign(out, ts);
     if (toDay) {
         float d = std::floor(ts / 86400.0f);
         if (d >= 1) {
             Two(out, d);
-            out.push_back(':');
+            out += daySeparator;
             ts = std::fmod(ts, 86400.0f);
         }
     }
@@ -76,27 +78,11 @@ std::string TimeParse::TimeFormat(float ts, bool toDay) {
     Two(out, std::fmod(r, 60.0f));
     return out;
 }
+}  // namespace
 
-std::string TimeParse::TimeFormat1(float ts, bool toDay, const std::string& day) {
-    std::string out;
-    Sign(out, ts);
-    if (toDay) {
-        float d = std::floor(ts / 86400.0f);
-        if (d >= 1) {
-            Two(out, d);
-            out += day;
-            out.push_back(' ');
-            ts = std::fmod(ts, 86400.0f);
-        }
-    }
-    Two(out, ts / 3600.0f);
-    out.push_back(':');
-    float r = std::fmod(ts, 3600.0f);
-    Two(out, r / 60.0f);
-    out.push_back(':');
-    Two(out, std::fmod(r, 60.0f));
-    return out;
-}
+std::string TimeParse::TimeFormat(float ts, bool toDay) { return Clock(ts, toDay, ":"); }
+
+std::string TimeParse::TimeFormat1(float ts, bool toDay, const std::string& day) { return Clock(ts, toDay, day + " "); }
 
 std::string TimeParse::TimeFormat2(float ts, bool toDay) {
     std::string out;

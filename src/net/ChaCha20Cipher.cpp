@@ -100,7 +100,4 @@ void ChaCha20Cipher::Decrypt(const Bytes& cipherText, int ctOffset, Bytes& plain
 
 void ChaCha20Cipher::Decrypt(const Bytes& cipherText, Bytes& plainText) { Encrypt(cipherText, plainText); }
 
-Bytes ChaCha20Cipher::CreateRandomKey(const std::vector<Bytes>&) { NotImplemented(); }
-Bytes ChaCha20Cipher::CreateRandomNonce(const std::vector<Bytes>&) { NotImplemented(); }
-
 }  // namespace bx

@@ -38,9 +38,6 @@ public:
     void Encrypt(const Bytes& plainText, Bytes& cipherText) override;
     void Decrypt(const Bytes& cipherText, int ctOffset, Bytes& plainText, int ptOffset, int len) override;
     void Decrypt(const Bytes& cipherText, Bytes& plainText) override;
-    // Not implemented.
-    Bytes CreateRandomKey(const std::vector<Bytes>& materials) override;
-    Bytes CreateRandomNonce(const std::vector<Bytes>& materials) override;
 
 private:
     std::array<uint32_t, 16> _state{};

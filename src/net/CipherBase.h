@@ -18,6 +18,10 @@ public:
     const Bytes& AdditionalData() const override { return _additionalData; }
     void set_AdditionalData(Bytes value) override { _additionalData = std::move(value); }
     int32_t AeadMacLen() const override { return _aeadMacLen; }
+    // No cipher of the body codec makes its own keys: both throw
+    // "The method or operation is not implemented.".
+    Bytes CreateRandomKey(const std::vector<Bytes>&) override { NotImplemented(); }
+    Bytes CreateRandomNonce(const std::vector<Bytes>&) override { NotImplemented(); }
 
 protected:
     // Throws an argument-out-of-range exception unless [offset, offset+len)

@@ -3,7 +3,5 @@
 namespace bx {
 
 void NoneCipher::Decrypt(const Bytes&, int, Bytes&, int, int) { NotImplemented(); }
-Bytes NoneCipher::CreateRandomKey(const std::vector<Bytes>&) { NotImplemented(); }
-Bytes NoneCipher::CreateRandomNonce(const std::vector<Bytes>&) { NotImplemented(); }
 
 }  // namespace bx

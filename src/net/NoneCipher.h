@@ -14,8 +14,6 @@ public:
     void Decrypt(const Bytes& cipherText, int ctOffset, Bytes& plainText, int ptOffset, int len) override;
     // Does nothing.
     void Decrypt(const Bytes& cipherText, Bytes& plainText) override {}
-    Bytes CreateRandomKey(const std::vector<Bytes>& materials) override;
-    Bytes CreateRandomNonce(const std::vector<Bytes>& materials) override;
 };
 
 }  // namespace bx

@@ -33,7 +33,4 @@ void Rc4Cipher::Decrypt(const Bytes& cipherText, int ctOffset, Bytes& plainText,
 
 void Rc4Cipher::Decrypt(const Bytes& cipherText, Bytes& plainText) { Encrypt(cipherText, plainText); }
 
-Bytes Rc4Cipher::CreateRandomKey(const std::vector<Bytes>&) { NotImplemented(); }
-Bytes Rc4Cipher::CreateRandomNonce(const std::vector<Bytes>&) { NotImplemented(); }
-
 }  // namespace bx

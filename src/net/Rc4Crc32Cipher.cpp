@@ -17,7 +17,4 @@ void Rc4Crc32Cipher::Encrypt(const Bytes&, int, Bytes&, int, int) { NotImplement
 void Rc4Crc32Cipher::Encrypt(const Bytes&, Bytes&) { NotImplemented(); }
 void Rc4Crc32Cipher::Decrypt(const Bytes&, int, Bytes&, int, int) { NotImplemented(); }
 void Rc4Crc32Cipher::Decrypt(const Bytes&, Bytes&) { NotImplemented(); }
-Bytes Rc4Crc32Cipher::CreateRandomKey(const std::vector<Bytes>&) { NotImplemented(); }
-Bytes Rc4Crc32Cipher::CreateRandomNonce(const std::vector<Bytes>&) { NotImplemented(); }
-
 }  // namespace bx

@@ -14,8 +14,6 @@ public:
     void Encrypt(const Bytes& plainText, Bytes& cipherText) override;
     void Decrypt(const Bytes& cipherText, int ctOffset, Bytes& plainText, int ptOffset, int len) override;
     void Decrypt(const Bytes& cipherText, Bytes& plainText) override;
-    Bytes CreateRandomKey(const std::vector<Bytes>& materials) override;
-    Bytes CreateRandomNonce(const std::vector<Bytes>& materials) override;
 
 private:
     Rc4Cipher _ciper;

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
                 auto* object = root->transform().GetChild(root->transform().childCount() - 1)->gameObject();
                 if (!object->IsDestroyed()) top = object->GetComponent<bx::AlertBase>();
             }
-            if (!top || dynamic_cast<bx::AlertLoading*>(top)) {
+            if (!top) {  // none, or a loading alert (not a modal one)
                 seenAlert = nullptr;
                 return;
             }

@@ -1,1 +1,0 @@
-// The IL runtime layer over Mono. No framework file includes a Mono header.

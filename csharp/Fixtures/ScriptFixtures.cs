@@ -45,6 +45,13 @@ namespace Fixtures {
             return s => { Last = s; ++Calls; LastThread = Thread.CurrentThread.ManagedThreadId; };
         }
         public static Func<int, int> Doubler() { return v => v * 2; }
+        // Fills the nursery and collects, so that unpinned young objects move.
+        public static void Churn() {
+            object[] keep = new object[1000];
+            for (int i = 0; i < 200000; ++i) keep[i % keep.Length] = new byte[64];
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+        }
         public static Action<long> Unregistered() { return v => { }; }
         public static Action<string> Thrower() { return s => { throw new InvalidOperationException("hook failed: " + s); }; }
         public static string GetLast() { return Last; }

@@ -323,7 +323,9 @@ HandleState::~HandleState() {
 
 namespace {
 
-ObjectHandle MakeHandle(MonoObject* obj) {
+// A pinned handle keeps its object in place, so the object's address stays
+// valid for as long as the handle lives (cached by prepared delegates).
+ObjectHandle MakeHandle(MonoObject* obj, bool pinned = false) {
     if (!obj) return {};
     auto st = StateOf(mono_object_get_domain(obj));
     if (!st) throw engine::InvalidOperationException("A script object of an unknown domain");
@@ -331,7 +333,7 @@ ObjectHandle MakeHandle(MonoObject* obj) {
     h->domain = st;
     std::lock_guard<std::mutex> g(st->lock);
     if (!st->alive) throw StaleHandleError("The script domain \"" + st->name + "\" has been unloaded");
-    h->gchandle = mono_gchandle_new(obj, false);
+    h->gchandle = mono_gchandle_new(obj, pinned);
     st->handles.insert(h.get());
     return ObjectHandle(std::move(h));
 }
@@ -544,6 +546,11 @@ Value FromObject(MonoObject* o) {
     return MakeHandle(o);
 }
 
+// The value inside a boxed primitive the call just returned: boxes lay the
+// value right after the object header (what mono_object_unbox gives, without
+// the cost of an entry into the runtime on every call).
+inline void* Unboxed(MonoObject* boxed) { return boxed + 1; }
+
 Value InvokeTyped(MonoMethod* m, MonoObject* instance, MonoType* const* types, size_t count, int resultKind,
                   const Value* args, size_t argCount, const char* where) {
     if (count != argCount)
@@ -568,10 +575,10 @@ Value InvokeTyped(MonoMethod* m, MonoObject* instance, MonoType* const* types, s
     if (exc) ThrowScript(exc);
     switch (resultKind) {
         case MONO_TYPE_VOID: return {};
-        case MONO_TYPE_I4: return *static_cast<int32_t*>(mono_object_unbox(r));
-        case MONO_TYPE_U4: return *static_cast<uint32_t*>(mono_object_unbox(r));
-        case MONO_TYPE_R4: return *static_cast<float*>(mono_object_unbox(r));
-        case MONO_TYPE_BOOLEAN: return *static_cast<uint8_t*>(mono_object_unbox(r)) != 0;
+        case MONO_TYPE_I4: return *static_cast<int32_t*>(Unboxed(r));
+        case MONO_TYPE_U4: return *static_cast<uint32_t*>(Unboxed(r));
+        case MONO_TYPE_R4: return *static_cast<float*>(Unboxed(r));
+        case MONO_TYPE_BOOLEAN: return *static_cast<uint8_t*>(Unboxed(r)) != 0;
         default: return FromObject(r);
     }
 }
@@ -906,7 +913,8 @@ void CheckDelegateShape(const ObjectHandle& del) {
 }
 
 struct PreparedDelegate {
-    ObjectHandle del;
+    ObjectHandle del;    // pinned: `address` stays valid while its GC handle lives
+    MonoObject* address = nullptr;
     MonoMethod* invoke = nullptr;
     Signature sig;
 };
@@ -914,8 +922,9 @@ struct PreparedDelegate {
 std::shared_ptr<const void> PrepareDelegate(const ObjectHandle& del) {
     CheckDelegateShape(del);
     auto p = std::make_shared<PreparedDelegate>();
-    p->del = del;
-    p->invoke = mono_get_delegate_invoke(mono_object_get_class(Target(del)));
+    p->del = MakeHandle(Target(del), true);
+    p->address = Target(p->del);
+    p->invoke = mono_get_delegate_invoke(mono_object_get_class(p->address));
     p->sig = SignatureOf(p->invoke);
     return p;
 }
@@ -926,29 +935,26 @@ Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
     if (!st) throw engine::NullReferenceException("Object reference not set to an instance of an object");
     if (!t_slot.attached) Runtime::AttachCurrentThread();
     if (!t_slot.ours) {
-        MonoObject* o = nullptr;
-        {
-            std::lock_guard<std::mutex> g(st->domain->lock);
-            if (!st->domain->alive || !st->gchandle)
-                throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
-            o = mono_gchandle_get_target(st->gchandle);
-        }
+        // The main thread: the only one that unloads domains and frees their
+        // handles, so it reads the handle's state without the domain's lock.
+        if (!st->domain->alive || !st->gchandle)
+            throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
         auto* target = static_cast<MonoDomain*>(st->domain->domain);
         if (mono_domain_get() != target) mono_domain_set(target, false);
-        return InvokeTyped(p.invoke, o, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args, count, "Invoke");
+        return InvokeTyped(p.invoke, p.address, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args,
+                           count, "Invoke");
     }
     // Another thread: the full scope (safe state and the way back to the root).
     if (!p.del.IsValid())
         throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
     DomainScope scope(st->domain);
-    MonoObject* o = nullptr;
     {
         std::lock_guard<std::mutex> g(st->domain->lock);
         if (!st->domain->alive || !st->gchandle)
             throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
-        o = mono_gchandle_get_target(st->gchandle);
     }
-    return InvokeTyped(p.invoke, o, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args, count, "Invoke");
+    return InvokeTyped(p.invoke, p.address, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args, count,
+                       "Invoke");
 }
 
 Value InvokeDelegate(const ObjectHandle& del, const std::vector<Value>& args) {

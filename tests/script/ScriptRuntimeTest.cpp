@@ -149,7 +149,9 @@ protected:
         shapes.RegisterAction({"System.String"});
         shapes.RegisterFunction({"System.Int32"}, "System.Int32");
     }
+public:
     script::ObjectHandle Hook(const char* name) { return std::get<script::ObjectHandle>(Call("Fixtures.Hooks", name)); }
+protected:
     std::string Last() { return std::get<std::string>(Call("Fixtures.Hooks", "GetLast")); }
 };
 
@@ -159,6 +161,20 @@ TEST_F(ScriptDelegateTest, RegisteredShapesConvertAndCall) {
     EXPECT_EQ(Last(), "hello");
     auto doubler = script::ToNative<int32_t(int32_t)>(Hook("Doubler"));
     EXPECT_EQ(doubler(21), 42);
+}
+
+// Made in a frame of its own, so that no stray copy of the delegate's address
+// on this stack keeps the collector from moving it.
+[[gnu::noinline]] engine::Delegate<int32_t(int32_t)> MakeDoubler(ScriptDelegateTest& t) {
+    return script::ToNative<int32_t(int32_t)>(t.Hook("Doubler"));
+}
+
+TEST_F(ScriptDelegateTest, ConvertedDelegateOutlivesCollections) {
+    auto doubler = MakeDoubler(*this);
+    for (int i = 0; i < 3; ++i) {
+        Call("Fixtures.Hooks", "Churn");
+        EXPECT_EQ(doubler(i), 2 * i);
+    }
 }
 
 TEST_F(ScriptDelegateTest, UnregisteredShapeFailsAtConversion) {

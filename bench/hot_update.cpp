@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct Release {
             paths.push_back(path);
         }
         std::ofstream(root / "files" / "_files.txt", std::ios::binary) << bx::HotfixMetaInfo::ToString(list);
+        // The server's files reach the disk now, not in the first update's
+        // flush before its list.
+        ::sync();
         server.Start(root.string());
     }
     ~Release() {

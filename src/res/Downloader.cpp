@@ -1,6 +1,9 @@
 #include "res/Downloader.h"
 
 #include <algorithm>
+#include <deque>
+#include <utility>
+#include <filesystem>
 
 #include "app/GLobal.h"
 #include "engine/Format.h"
@@ -63,12 +66,27 @@ void Downloader::Download(const std::vector<std::string>& urls, const std::vecto
     StartCoroutine(ListRoutine(urls, std::move(onOneFinish)));
 }
 
+void Downloader::Download(const std::vector<std::string>& urls, const std::vector<int64_t>& bytes,
+                          const std::vector<std::string>& files, OnOneFinish onOneFinish) {
+    if (files.size() != urls.size())
+        throw engine::ArgumentException("Download takes one file per address");
+    int64_t sum = 0;
+    for (int64_t b : bytes) sum += std::max<int64_t>(b, 0);
+    _totalBytes = sum < 1 ? 1 : sum;
+    StartCoroutine(SavingRoutine(urls, files, std::move(onOneFinish)));
+}
+
 Downloader::DownloadResult Downloader::CreateDownloadResult(const engine::WebRequest& request) {
     DownloadResult result;
     result.Url = request.url();
     if (request.error().empty() && request.responseCode() == 200) {
-        result.Data = request.body();
-        _currentBytes += static_cast<int64_t>(request.body().size());
+        if (!request.savedMd5().empty()) {
+            result.SavedMd5 = request.savedMd5();
+            _currentBytes += static_cast<int64_t>(request.stats().bytesReceived);
+        } else {
+            result.Data = request.body();
+            _currentBytes += static_cast<int64_t>(request.body().size());
+        }
     } else {
         result.Error = FailureText(request);
     }
@@ -130,6 +148,84 @@ engine::Routine Downloader::ListRoutine(std::vector<std::string> urls, OnOneFini
             engine::Debug::Log(
                 engine::FormatText("cancle next package downloading, current downloaded package index is: {0}", i));
             break;
+        }
+    }
+    _webRequest.reset();
+}
+
+namespace {
+bool Failed(const engine::WebRequest& request) {
+    return request.transferEnded() && (!request.error().empty() || request.responseCode() != 200);
+}
+void RemoveFile(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+}  // namespace
+
+std::shared_ptr<engine::WebRequest> Downloader::StartSaving(const std::string& url, const std::string& file,
+                                                            const std::shared_ptr<engine::WebRequest>& after) {
+    auto request = engine::WebRequest::Get(url, _options);
+    request->SaveTo(file);
+    if (after) request->SendAfter(after);
+    else request->Send();
+    return request;
+}
+
+engine::Routine Downloader::SavingRoutine(std::vector<std::string> urls, std::vector<std::string> files,
+                                          OnOneFinish onOneFinish) {
+    // However the routine ends: the GETs whose results were not handed over
+    // are aborted and their files removed, and the panel goes.
+    struct AtEnd {
+        engine::Ref<engine::GameObject> object;
+        std::deque<std::pair<std::shared_ptr<engine::WebRequest>, std::string>> pending;  // in order
+        ~AtEnd() {
+            for (auto& [request, file] : pending) {
+                request->Abort();
+                RemoveFile(file);
+            }
+            if (auto* o = object.Get()) engine::Object::Destroy(o);
+        }
+    } atEnd{engine::Ref<engine::GameObject>(gameObject()), {}};
+    auto& pending = atEnd.pending;
+    const size_t count = urls.size();
+    size_t next = 0;
+    // Each GET is sent after the one before: it goes out once that one is
+    // answered with 200, and not at all when that one fails.
+    auto canStart = [&] {
+        return next < count && pending.size() < kSavingAhead && (pending.empty() || !Failed(*pending.back().first));
+    };
+    for (size_t i = 0; i < count; ++i) {
+        for (;;) {
+            while (canStart()) {
+                auto after = pending.empty() ? nullptr : pending.back().first;
+                pending.emplace_back(StartSaving(urls[next], files[next], after), files[next]);
+                ++next;
+            }
+            _webRequest = pending.front().first;
+            if (_webRequest->isDone()) break;
+            RefreshProgress();
+            co_yield engine::WaitUntil([&] { return pending.front().first->isDone() || canStart(); });
+        }
+        auto [request, file] = std::move(pending.front());
+        pending.pop_front();
+        DownloadResult result = CreateDownloadResult(*request);
+        if (result.Error) RemoveFile(file);  // a good file is the caller's
+        RefreshProgress();
+        bool goOn = onOneFinish ? onOneFinish(i, result) : true;
+        if (!goOn) {
+            engine::Debug::Log(
+                engine::FormatText("cancle next package downloading, current downloaded package index is: {0}", i));
+            break;
+        }
+        if (result.Error) {
+            // Those sent after the failed one never went out: send them again.
+            for (auto& [later, file] : pending) {
+                later->Abort();
+                RemoveFile(file);
+            }
+            pending.clear();
+            next = i + 1;
         }
     }
     _webRequest.reset();

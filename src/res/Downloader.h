@@ -8,6 +8,16 @@
 //   Download(url, bytes, onFinish)       one GET, onFinish(result) once
 //   Download(urls, sizes, onOneFinish)   GETs in order; onOneFinish(i, result)
 //                                        answers whether to go on
+//   Download(urls, sizes, files, ...)    the same, each body saved to its file
+//                                        with its MD5 (never held in memory)
+// Saving downloads overlap: the next GET goes out as soon as the previous
+// one is answered with 200 (not at all when it fails), while that body is
+// still arriving or being hashed and written; at most kSavingAhead GETs are
+// sent and not yet handed over. The
+// answers keep their order: onOneFinish(i) answers before result i+1 is
+// handed over, and a "stop" aborts the GETs already started and removes
+// their files. The file of a failed GET is removed too; the file of a good
+// one is the caller's.
 // Every failed request carries a non-empty Error: the reply body of a
 // non-200 reply, or a text naming the status when that body is empty.
 // Each request is bounded by requestOptions() (connect and whole-transfer
@@ -33,10 +43,12 @@ namespace bx {
 class Downloader : public engine::Component {
 public:
     static constexpr const char* TemplateName = "pfb_Downloader";
+    static constexpr size_t kSavingAhead = 8;
     static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
     struct DownloadResult {
-        std::optional<std::string> Data;   // the body of a 200 reply
+        std::optional<std::string> Data;   // the body of a 200 reply (not when saved to a file)
+        std::optional<std::string> SavedMd5;  // a saved body's MD5 (lower-case hex)
         std::optional<std::string> Error;  // set (never empty) when the request failed
         std::string Url;
         bool ContinueDownloading = true;
@@ -52,6 +64,8 @@ public:
 
     void Download(const std::string& url, int64_t bytes, OnFinish onFinish);
     void Download(const std::vector<std::string>& urls, const std::vector<int64_t>& bytes, OnOneFinish onOneFinish);
+    void Download(const std::vector<std::string>& urls, const std::vector<int64_t>& bytes,
+                  const std::vector<std::string>& files, OnOneFinish onOneFinish);
 
     // The expected total (at least 1) and the bytes of the finished requests.
     int64_t totalBytes() const { return _totalBytes; }
@@ -72,6 +86,9 @@ private:
     void RefreshProgress();
     engine::Routine SingleRoutine(std::string url, OnFinish onFinish);
     engine::Routine ListRoutine(std::vector<std::string> urls, OnOneFinish onOneFinish);
+    engine::Routine SavingRoutine(std::vector<std::string> urls, std::vector<std::string> files, OnOneFinish onOneFinish);
+    std::shared_ptr<engine::WebRequest> StartSaving(const std::string& url, const std::string& file,
+                                                    const std::shared_ptr<engine::WebRequest>& after);
 
     std::shared_ptr<engine::WebRequest> _webRequest;
     int64_t _totalBytes = 1;

@@ -293,8 +293,10 @@ void HotUpdateManager::DoDownload(const std::vector<std::string>& urls, const st
         return;
     }
     std::vector<int64_t> sizes;
+    std::vector<std::string> saved;
     for (auto& record : records) sizes.push_back(record.Size());
-    downloader->Download(urls, sizes, [urls, files, records, onAllFinish](size_t i, const Downloader::DownloadResult& result) {
+    for (auto& file : files) saved.push_back(file + ".tmp");
+    downloader->Download(urls, sizes, saved, [urls, files, saved, records, onAllFinish](size_t i, const Downloader::DownloadResult& result) {
         if (result.Error) {
             onAllFinish(engine::FormatText("download patch[{2}] fail\n url = {0}\n http error = {1} ", urls[i],
                                            *result.Error, i));
@@ -302,14 +304,15 @@ void HotUpdateManager::DoDownload(const std::vector<std::string>& urls, const st
         }
         const std::string& target = files[i];
         engine::Debug::Log("create hot fix patch file: " + target);
-        const std::string& bytes = *result.Data;
-        std::string md5 = Util::EncryptWithMD5(bytes);
+        std::string md5 = result.SavedMd5.value_or(std::string());
         if (!EqualsIgnoreCase(md5, records[i].Md5())) {
+            std::error_code ec;
+            std::filesystem::remove(saved[i], ec);
             onAllFinish(engine::FormatText("download patch[{2}] md5 mismatch\n url = {0}\n expected md5 = {1}, received md5 = {3} ",
                                            urls[i], records[i].Md5(), i, md5));
             return false;
         }
-        if (auto error = CreateHotFixFile(target, bytes)) {
+        if (auto error = PlaceHotFixFile(target, saved[i])) {
             onAllFinish(*error);
             return false;
         }
@@ -319,6 +322,21 @@ void HotUpdateManager::DoDownload(const std::vector<std::string>& urls, const st
 }
 
 // ---- [SECTION] writing one file ----
+
+std::optional<std::string> HotUpdateManager::PlaceHotFixFile(const std::string& path, const std::string& saved) {
+    try {
+        BxResUnit::UnloadBundleByFileName(path);
+        std::error_code ec;
+        std::filesystem::rename(saved, path, ec);
+        if (ec) {
+            std::filesystem::remove(saved, ec);
+            throw engine::IOException("cannot write " + path);
+        }
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return MessageText(e);
+    }
+}
 
 std::optional<std::string> HotUpdateManager::CreateHotFixFile(const std::string& path, const std::string& bytes) {
     try {

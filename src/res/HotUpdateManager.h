@@ -3,8 +3,10 @@
 // url_hotfix, compared with the local list record by record on the md5 text
 // (ignoring case, as the download check does), the player is asked before a
 // download that is not on a local-area network, the changed files are
-// fetched one after another, checked against their md5 and written, and
-// then the merged list and the new resource version are stored.
+// fetched in order (each saved beside its place while it arrives, its md5
+// worked out on the way; see Downloader), checked against their md5 and
+// renamed into place, and then the merged list and the new resource version
+// are stored.
 //
 //   HotUpdate -> list download -> difference -> (prompt) -> DownLoadFiles
 //   -> file downloads -> end alert -> onUpdateFinish(error, isForce)
@@ -44,6 +46,8 @@ public:
     // Writes one file (temporary file, then rename), releasing its bundle
     // first; none on success, else the failure's full text.
     static std::optional<std::string> CreateHotFixFile(const std::string& path, const std::string& bytes);
+    // Puts a downloaded file (saved beside its place) into place the same way.
+    static std::optional<std::string> PlaceHotFixFile(const std::string& path, const std::string& saved);
 
     // The panel of the list download while it exists.
     static engine::GameObject* downLoader() { return _downLoader.Get(); }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "support/QuietCheck.h"
@@ -10,6 +14,7 @@
 #include "app/BXApplication.h"
 #include "app/Boot.h"
 #include "app/Settings.h"
+#include "app/Util.h"
 #include "devserver/HttpBodyCodec.h"
 #include "devserver/HttpServer.h"
 #include "engine/GameObject.h"
@@ -443,3 +448,117 @@ TEST_F(Http, BlockingFetch) {
 }
 
 }  // namespace
+
+// ---- bodies saved to files --------------------------------------------------------
+
+namespace {
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST_F(Http, ASavedBodyGoesToItsFileWithItsMd5) {
+    std::mt19937 random(3);
+    std::string big(3 << 20, '\0');
+    for (auto& c : big) c = static_cast<char>(random());
+    server.SetAnswer("update.php", "checkver", big, "application/octet-stream");
+    const std::string path = writable + "/made/on/the/way/body.bin";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << "an older file of that name";
+    for (size_t backlog : {size_t(16) << 20, size_t(64) << 10}) {  // the small one makes the transfer wait
+        SCOPED_TRACE(backlog);
+        engine::WebRequestOptions options;
+        options.saveBacklogBytes = backlog;
+        auto r = engine::WebRequest::Get(Url("update.php", "?func=checkver"), options);
+        r->SaveTo(path);
+        r->Send();
+        ASSERT_TRUE(RunUntil([&] { return r->isDone(); }));
+        EXPECT_TRUE(r->transferEnded());
+        EXPECT_EQ(r->error(), "");
+        EXPECT_EQ(r->responseCode(), 200);
+        EXPECT_EQ(r->body(), "");
+        EXPECT_EQ(r->savedMd5(), bx::Util::EncryptWithMD5(big));
+        EXPECT_EQ(r->stats().bytesReceived, big.size());
+        EXPECT_TRUE(ReadAll(path) == big);
+    }
+}
+
+TEST_F(Http, ASaveThatCannotBeWrittenEndsWithTheCause) {
+    std::ofstream(writable + "/plain") << "x";
+    const std::string path = writable + "/plain/body.bin";  // under a file
+    auto r = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
+    r->SaveTo(path);
+    r->Send();
+    EXPECT_TRUE(r->isDone());
+    EXPECT_EQ(r->error(), "cannot write " + path + ": Not a directory");
+    EXPECT_EQ(r->savedMd5(), "");
+    EXPECT_TRUE(server.Received().empty());
+    EXPECT_THROW(r->SaveTo(path), engine::InvalidOperationException);
+}
+
+TEST_F(Http, ARequestSentAfterAnotherGoesOnlyWhenThatOneIsAnswered200) {
+    devserver::HttpFailure refused;
+    refused.status = 500;
+    server.FailOn("/q47/q47_main/update.php", refused);
+    auto first = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
+    auto second = engine::WebRequest::Get(Url("server_list.php", "?func=servernews&sid=3"));
+    first->Send();
+    second->SendAfter(first);
+    ASSERT_TRUE(RunUntil([&] { return first->isDone() && second->isDone(); }));
+    EXPECT_EQ(first->responseCode(), 500);
+    EXPECT_EQ(second->error(), "request aborted");
+    auto got = server.Received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].path, "/q47/q47_main/update.php");
+    // Sent after a failed one that has already ended: never sent.
+    auto late = engine::WebRequest::Get(Url("server_list.php", "?func=servernews&sid=3"));
+    late->SendAfter(first);
+    EXPECT_TRUE(late->isDone());
+    EXPECT_EQ(late->error(), "request aborted");
+
+    server.ClearFailures();
+    server.ClearReceived();
+    std::vector<std::shared_ptr<engine::WebRequest>> chain;
+    for (int i = 0; i < 4; ++i) {
+        chain.push_back(engine::WebRequest::Get(Url("server_list.php", "?func=servernews&sid=" + std::to_string(i))));
+        if (i == 0) chain[0]->Send();
+        else chain[i]->SendAfter(chain[i - 1]);
+    }
+    ASSERT_TRUE(RunUntil([&] { return chain.back()->isDone(); }));
+    got = server.Received();
+    ASSERT_EQ(got.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(chain[i]->responseCode(), 200) << i;
+        EXPECT_EQ(got[i].query.at("sid"), std::to_string(i));  // in order
+    }
+    EXPECT_THROW(chain[0]->SendAfter(chain[1]), engine::InvalidOperationException);
+    auto unsent = engine::WebRequest::Get(Url("server_list.php", "?func=servernews&sid=9"));
+    EXPECT_THROW(engine::WebRequest::Get(Url("update.php", ""))->SendAfter(unsent), engine::InvalidOperationException);
+}
+
+TEST_F(Http, AbortedAndShutDownSavesEndAtOnce) {
+    devserver::HttpFailure slow;
+    slow.kind = devserver::HttpFailureKind::SlowBody;
+    server.FailOn("", slow);
+    auto aborted = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
+    aborted->SaveTo(writable + "/aborted.bin");
+    aborted->Send();
+    auto waiting = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
+    waiting->SaveTo(writable + "/waiting.bin");
+    waiting->SendAfter(aborted);
+    Frames(2);
+    aborted->Abort();
+    EXPECT_TRUE(aborted->isDone());
+    EXPECT_EQ(aborted->error(), "request aborted");
+    ASSERT_TRUE(RunUntil([&] { return waiting->isDone(); }));
+    EXPECT_EQ(waiting->error(), "request aborted");
+
+    auto running = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
+    running->SaveTo(writable + "/running.bin");
+    running->Send();
+    Frames(2);
+    RestartEngine();
+    EXPECT_TRUE(running->isDone());
+    EXPECT_EQ(running->error(), "request aborted");
+}

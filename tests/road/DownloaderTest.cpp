@@ -1,6 +1,7 @@
 // The download panel and the writing of one hot-update file.
 #include <gtest/gtest.h>
 
+#include "app/Util.h"
 #include "res/BXResources.h"
 #include "res/Downloader.h"
 #include "res/HotUpdateManager.h"
@@ -143,4 +144,41 @@ TEST_F(DownloaderTest, AHotFixFileReplacesItsOldCopyThroughATemporaryFile) {
     auto error = HotUpdateManager::CreateHotFixFile(writable + "/AssetBundle/dir.abundle", "x");
     ASSERT_TRUE(error);
     EXPECT_FALSE(error->empty());
+}
+
+TEST_F(DownloaderTest, ASavingListAnswersInOrderAndLeavesOnlyTheGoodFiles) {
+    server.SetFileReply("b", 500, "");
+    auto* d = Panel();
+    std::vector<Downloader::DownloadResult> got;
+    const std::vector<std::string> files = {writable + "/a.tmp", writable + "/b.tmp", writable + "/c.tmp"};
+    d->Download({Url("a"), Url("b"), Url("c")}, {10, 2, 3}, files, [&](size_t i, const Downloader::DownloadResult& r) {
+        EXPECT_EQ(i, got.size());
+        got.push_back(r);
+        return true;  // go on after a failure too
+    });
+    ASSERT_TRUE(RunUntil([&] { return got.size() >= 2; }));
+    EXPECT_EQ(got[0].SavedMd5, Util::EncryptWithMD5("0123456789"));
+    EXPECT_FALSE(got[0].Data);
+    EXPECT_EQ(ReadW("a.tmp"), "0123456789");
+    ASSERT_TRUE(got[1].Error);
+    EXPECT_FALSE(ExistsW("b.tmp"));
+    // Sent after the failed one, the third was never fetched; asked for
+    // again once the failure was answered, it comes.
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 3; }));
+    EXPECT_EQ(got[2].SavedMd5, Util::EncryptWithMD5("ccc"));
+    EXPECT_EQ(server.FileRequests("c"), 1);
+
+    auto* stopped = Panel();
+    engine::Ref<engine::GameObject> object(stopped->gameObject());
+    size_t answers = 0;
+    stopped->Download({Url("a"), Url("b"), Url("c")}, {10, 2, 3}, files, [&](size_t, const Downloader::DownloadResult&) {
+        ++answers;
+        return false;
+    });
+    ASSERT_TRUE(RunUntil([&] { return !object; }));
+    EXPECT_EQ(answers, 1u);
+    EXPECT_TRUE(ExistsW("a.tmp"));  // the caller's
+    EXPECT_FALSE(ExistsW("b.tmp"));
+    EXPECT_FALSE(ExistsW("c.tmp"));
+    EXPECT_THROW(Panel()->Download({Url("a")}, {1}, {}, nullptr), engine::ArgumentException);
 }

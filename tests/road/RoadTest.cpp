@@ -195,7 +195,10 @@ TEST_F(RoadTest, AFileWhoseMd5DiffersIsNotWrittenAndNamesItsAddress) {
     EXPECT_NE(TextOf(failed).find("md5 mismatch"), std::string::npos);
     EXPECT_NE(TextOf(failed).find(server.HotfixUrl() + "/AssetBundle/resloadmanifest.abundle"), std::string::npos);
     EXPECT_FALSE(ExistsW("AssetBundle/resloadmanifest.abundle"));
-    EXPECT_EQ(server.FileRequests("AssetBundle/ui/news.abundle"), 0);
+    // The next file may have been started ahead; nothing of it is kept.
+    EXPECT_FALSE(ExistsW("AssetBundle/ui/news.abundle"));
+    for (auto& entry : std::filesystem::recursive_directory_iterator(writable))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
     failed->OnClick();
     auto* choice = WaitAlert<AlertYesNoN>();
     ASSERT_NE(choice, nullptr);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <utility>
 #include <filesystem>
+#include <utility>
 
 #include "app/GLobal.h"
 #include "engine/Format.h"
@@ -220,9 +220,9 @@ engine::Routine Downloader::SavingRoutine(std::vector<std::string> urls, std::ve
         }
         if (result.Error) {
             // Those sent after the failed one never went out: send them again.
-            for (auto& [later, file] : pending) {
+            for (auto& [later, laterFile] : pending) {
                 later->Abort();
-                RemoveFile(file);
+                RemoveFile(laterFile);
             }
             pending.clear();
             next = i + 1;

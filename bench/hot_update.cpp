@@ -7,10 +7,13 @@
 //   BM_CurlSequential/0  one libcurl handle fetching the same 200 files one
 //                        after another into memory (connection kept alive)
 //   BM_CurlSequential/1  the same with a fresh handle (and connection) per file
+//   BM_CurlToFiles       one libcurl handle writing the 200 files to disk, one
+//                        after another, as `curl -o` does (no checks)
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -143,5 +146,34 @@ static void BM_CurlSequential(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kFileBytes);
 }
 BENCHMARK(BM_CurlSequential)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+static size_t WriteTo(char* data, size_t size, size_t count, void* file) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+}
+
+static void BM_CurlToFiles(benchmark::State& state) {
+    auto& release = TheRelease();
+    fs::path out = release.root / "curl-out";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        state.ResumeTiming();
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteTo);
+        int i = 0;
+        for (auto& path : release.paths) {
+            std::FILE* file = std::fopen((out / ("f" + std::to_string(i++))).c_str(), "wb");
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+            std::string url = release.server.HotfixUrl() + "/" + path;
+            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+            if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("curl failed");
+            std::fclose(file);
+        }
+        curl_easy_cleanup(curl);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kFileBytes);
+}
+BENCHMARK(BM_CurlToFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 BENCHMARK_MAIN();

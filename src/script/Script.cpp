@@ -551,11 +551,66 @@ Value FromObject(MonoObject* o) {
 // the cost of an entry into the runtime on every call).
 inline void* Unboxed(MonoObject* boxed) { return boxed + 1; }
 
+Value ResultOf(MonoObject* r, int resultKind) {
+    switch (resultKind) {
+        case MONO_TYPE_VOID: return {};
+        case MONO_TYPE_I4: return *static_cast<int32_t*>(Unboxed(r));
+        case MONO_TYPE_U4: return *static_cast<uint32_t*>(Unboxed(r));
+        case MONO_TYPE_R4: return *static_cast<float*>(Unboxed(r));
+        case MONO_TYPE_BOOLEAN: return *static_cast<uint8_t*>(Unboxed(r)) != 0;
+        default: return FromObject(r);
+    }
+}
+
+// Parameters that are numbers or booleans given as exactly their own type
+// go straight into words: no conversion, no slots to make and clean up.
+// False when any needs the general way.
+bool DirectArguments(const int* kinds, const Value* args, size_t count, uint64_t* words, void** params) {
+    for (size_t i = 0; i < count; ++i) {
+        const Value& v = args[i];
+        void* w = &words[i];
+        bool ok = false;
+        switch (kinds[i]) {
+            case MONO_TYPE_I4:
+                if (auto* x = std::get_if<int32_t>(&v)) ok = (std::memcpy(w, x, sizeof *x), true);
+                break;
+            case MONO_TYPE_I8:
+                if (auto* x = std::get_if<int64_t>(&v)) ok = (std::memcpy(w, x, sizeof *x), true);
+                break;
+            case MONO_TYPE_R4:
+                if (auto* x = std::get_if<float>(&v)) ok = (std::memcpy(w, x, sizeof *x), true);
+                break;
+            case MONO_TYPE_R8:
+                if (auto* x = std::get_if<double>(&v)) ok = (std::memcpy(w, x, sizeof *x), true);
+                break;
+            case MONO_TYPE_BOOLEAN:
+                if (auto* x = std::get_if<bool>(&v)) ok = (words[i] = *x ? 1 : 0, true);
+                break;
+            default: break;
+        }
+        if (!ok) return false;
+        params[i] = w;
+    }
+    return true;
+}
+
+// `kinds` (optional): the parameters' type codes, -1 for a by-reference one.
 Value InvokeTyped(MonoMethod* m, MonoObject* instance, MonoType* const* types, size_t count, int resultKind,
-                  const Value* args, size_t argCount, const char* where) {
+                  const Value* args, size_t argCount, const char* where, const int* kinds = nullptr) {
     if (count != argCount)
         throw InvalidCastException(std::string(where) + " takes " + std::to_string(count) + " arguments, not " +
                                    std::to_string(argCount));
+    constexpr size_t kDirect = 4;
+    if (kinds && count <= kDirect) {
+        uint64_t words[kDirect];
+        void* params[kDirect];
+        if (DirectArguments(kinds, args, count, words, params)) {
+            MonoObject* exc = nullptr;
+            MonoObject* r = mono_runtime_invoke(m, instance, count ? params : nullptr, &exc);
+            if (exc) ThrowScript(exc);
+            return ResultOf(r, resultKind);
+        }
+    }
     constexpr size_t kInline = 8;
     ArgSlot inlineSlots[kInline];
     void* inlineParams[kInline];
@@ -573,18 +628,12 @@ Value InvokeTyped(MonoMethod* m, MonoObject* instance, MonoType* const* types, s
     MonoObject* exc = nullptr;
     MonoObject* r = mono_runtime_invoke(m, instance, count ? params : nullptr, &exc);
     if (exc) ThrowScript(exc);
-    switch (resultKind) {
-        case MONO_TYPE_VOID: return {};
-        case MONO_TYPE_I4: return *static_cast<int32_t*>(Unboxed(r));
-        case MONO_TYPE_U4: return *static_cast<uint32_t*>(Unboxed(r));
-        case MONO_TYPE_R4: return *static_cast<float*>(Unboxed(r));
-        case MONO_TYPE_BOOLEAN: return *static_cast<uint8_t*>(Unboxed(r)) != 0;
-        default: return FromObject(r);
-    }
+    return ResultOf(r, resultKind);
 }
 
 struct Signature {
     std::vector<MonoType*> params;
+    std::vector<int> kinds;  // type codes; -1 for a by-reference parameter
     bool isVoid = true;
     int resultKind = MONO_TYPE_VOID;
 };
@@ -593,7 +642,10 @@ Signature SignatureOf(MonoMethod* m) {
     Signature sig;
     MonoMethodSignature* ms = mono_method_signature(m);
     void* iter = nullptr;
-    while (MonoType* t = mono_signature_get_params(ms, &iter)) sig.params.push_back(t);
+    while (MonoType* t = mono_signature_get_params(ms, &iter)) {
+        sig.params.push_back(t);
+        sig.kinds.push_back(mono_type_is_byref(t) ? -1 : mono_type_get_type(t));
+    }
     sig.resultKind = mono_type_get_type(mono_signature_get_return_type(ms));
     sig.isVoid = sig.resultKind == MONO_TYPE_VOID;
     return sig;
@@ -942,7 +994,7 @@ Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
         auto* target = static_cast<MonoDomain*>(st->domain->domain);
         if (mono_domain_get() != target) mono_domain_set(target, false);
         return InvokeTyped(p.invoke, p.address, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args,
-                           count, "Invoke");
+                           count, "Invoke", p.sig.kinds.data());
     }
     // Another thread: the full scope (safe state and the way back to the root).
     if (!p.del.IsValid())
@@ -954,7 +1006,7 @@ Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
             throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
     }
     return InvokeTyped(p.invoke, p.address, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args, count,
-                       "Invoke");
+                       "Invoke", p.sig.kinds.data());
 }
 
 Value InvokeDelegate(const ObjectHandle& del, const std::vector<Value>& args) {

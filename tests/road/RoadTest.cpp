@@ -224,6 +224,7 @@ TEST_F(RoadTest, PathsLeavingTheWritableFolderEndTheUpdateBeforeAnyFetch) {
 }
 
 TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) {
+    server.SetFileDelay("AssetBundle/ui/news.abundle", 1000);  // the update is still on its way there
     BootRoad();
     ASSERT_TRUE(RunUntil([&] { return ExistsW("AssetBundle/resloadmanifest.abundle"); }));
     EXPECT_FALSE(ExistsW("AssetBundle/ui/news.abundle"));
@@ -232,6 +233,7 @@ TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) 
     for (auto& entry : std::filesystem::recursive_directory_iterator(writable))
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_NE(engine::PlayerPrefs::GetString("version", "9.9.9.9"), "9.9.9.10");
+    server.SetFileDelay("AssetBundle/ui/news.abundle", 0);
     BootRoad();
     auto* done = WaitAlert<AlertOkN>();
     ASSERT_NE(done, nullptr);

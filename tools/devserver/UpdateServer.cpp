@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +26,7 @@ struct UpdateServer::Impl {
     std::map<std::string, int> fileRequests;
     int checkRequests = 0;
     int fileDelayMs = 0;
+    std::map<std::string, int> pathDelayMs;
     std::map<std::string, std::string> lastQuery;
     std::string hotfixUrl;
 };
@@ -95,6 +97,7 @@ int UpdateServer::Start(const std::string& releaseFolder, int port) {
         {
             std::lock_guard<std::mutex> g(m.lock);
             delay = m.fileDelayMs;
+            if (auto it = m.pathDelayMs.find(path); it != m.pathDelayMs.end()) delay = it->second;
         }
         if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         {
@@ -175,6 +178,10 @@ void UpdateServer::ClearFileReplies() {
 void UpdateServer::SetFileDelay(int ms) {
     std::lock_guard<std::mutex> g(_impl->lock);
     _impl->fileDelayMs = ms;
+}
+void UpdateServer::SetFileDelay(const std::string& path, int ms) {
+    std::lock_guard<std::mutex> g(_impl->lock);
+    _impl->pathDelayMs[path] = ms;
 }
 int UpdateServer::FileRequests(const std::string& path) const {
     std::lock_guard<std::mutex> g(_impl->lock);

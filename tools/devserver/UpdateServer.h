@@ -52,8 +52,10 @@ public:
     // The reply of one hot-update path (e.g. "AssetBundle/p/a.abundle").
     void SetFileReply(const std::string& path, int status, const std::string& body);
     void ClearFileReplies();
-    // Holds every hot-update reply back for `ms` milliseconds (0: none).
+    // Holds every hot-update reply back for `ms` milliseconds (0: none), or
+    // only the replies of one path.
     void SetFileDelay(int ms);
+    void SetFileDelay(const std::string& path, int ms);
     // GETs of one hot-update path, and of the check, so far.
     int FileRequests(const std::string& path) const;
     int CheckRequests() const;

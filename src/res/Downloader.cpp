@@ -128,6 +128,13 @@ engine::Routine Downloader::SingleRoutine(std::string url, OnFinish onFinish) {
     if (failure) std::rethrow_exception(failure);
 }
 
+bool Downloader::GoOn(const OnOneFinish& onOneFinish, size_t i, const DownloadResult& result) {
+    if (!onOneFinish || onOneFinish(i, result)) return true;
+    engine::Debug::Log(
+        engine::FormatText("cancle next package downloading, current downloaded package index is: {0}", i));
+    return false;
+}
+
 engine::Routine Downloader::ListRoutine(std::vector<std::string> urls, OnOneFinish onOneFinish) {
     // Destroys the panel however the routine ends (also when it is dropped).
     struct DestroyAtEnd {
@@ -143,12 +150,7 @@ engine::Routine Downloader::ListRoutine(std::vector<std::string> urls, OnOneFini
         co_yield _webRequest->WaitDone();
         DownloadResult result = CreateDownloadResult(*_webRequest);
         RefreshProgress();
-        bool goOn = onOneFinish ? onOneFinish(i, result) : true;
-        if (!goOn) {
-            engine::Debug::Log(
-                engine::FormatText("cancle next package downloading, current downloaded package index is: {0}", i));
-            break;
-        }
+        if (!GoOn(onOneFinish, i, result)) break;
     }
     _webRequest.reset();
 }
@@ -212,12 +214,7 @@ engine::Routine Downloader::SavingRoutine(std::vector<std::string> urls, std::ve
         DownloadResult result = CreateDownloadResult(*request);
         if (result.Error) RemoveFile(file);  // a good file is the caller's
         RefreshProgress();
-        bool goOn = onOneFinish ? onOneFinish(i, result) : true;
-        if (!goOn) {
-            engine::Debug::Log(
-                engine::FormatText("cancle next package downloading, current downloaded package index is: {0}", i));
-            break;
-        }
+        if (!GoOn(onOneFinish, i, result)) break;
         if (result.Error) {
             // Those sent after the failed one never went out: send them again.
             for (auto& [later, laterFile] : pending) {

@@ -84,6 +84,8 @@ protected:
 private:
     DownloadResult CreateDownloadResult(const engine::WebRequest& request);
     void RefreshProgress();
+    // The caller's answer whether to fetch the next address (logged when not).
+    static bool GoOn(const OnOneFinish& onOneFinish, size_t i, const DownloadResult& result);
     engine::Routine SingleRoutine(std::string url, OnFinish onFinish);
     engine::Routine ListRoutine(std::vector<std::string> urls, OnOneFinish onOneFinish);
     engine::Routine SavingRoutine(std::vector<std::string> urls, std::vector<std::string> files, OnOneFinish onOneFinish);

@@ -45,6 +45,8 @@ namespace Fixtures {
             return s => { Last = s; ++Calls; LastThread = Thread.CurrentThread.ManagedThreadId; };
         }
         public static Func<int, int> Doubler() { return v => v * 2; }
+        public static Func<float, double, long, bool> Below() { return (f, d, l) => f < d && l > 0; }
+        public static Func<int, int> IntThrower() { return v => { throw new InvalidOperationException("no " + v); }; }
         // Fills the nursery and collects, so that unpinned young objects move.
         public static void Churn() {
             object[] keep = new object[1000];

@@ -981,8 +981,11 @@ std::shared_ptr<const void> PrepareDelegate(const ObjectHandle& del) {
     return p;
 }
 
-Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
-    auto& p = *static_cast<const PreparedDelegate*>(prepared);
+namespace {
+// Runs `call` for a prepared delegate once its domain is known alive, in the
+// way its thread needs.
+template <class Call>
+auto CallPrepared(const PreparedDelegate& p, Call&& call) {
     auto& st = p.del.state();
     if (!st) throw engine::NullReferenceException("Object reference not set to an instance of an object");
     if (!t_slot.attached) Runtime::AttachCurrentThread();
@@ -993,8 +996,7 @@ Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
             throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
         auto* target = static_cast<MonoDomain*>(st->domain->domain);
         if (mono_domain_get() != target) mono_domain_set(target, false);
-        return InvokeTyped(p.invoke, p.address, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args,
-                           count, "Invoke", p.sig.kinds.data());
+        return call();
     }
     // Another thread: the full scope (safe state and the way back to the root).
     if (!p.del.IsValid())
@@ -1005,8 +1007,46 @@ Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
         if (!st->domain->alive || !st->gchandle)
             throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
     }
-    return InvokeTyped(p.invoke, p.address, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args, count,
-                       "Invoke", p.sig.kinds.data());
+    return call();
+}
+
+int MonoKind(WordKind k) {
+    switch (k) {
+        case WordKind::Int32: return MONO_TYPE_I4;
+        case WordKind::Int64: return MONO_TYPE_I8;
+        case WordKind::Float: return MONO_TYPE_R4;
+        case WordKind::Double: return MONO_TYPE_R8;
+        case WordKind::Bool: return MONO_TYPE_BOOLEAN;
+        case WordKind::Void: return MONO_TYPE_VOID;
+    }
+    return -1;
+}
+}  // namespace
+
+Value InvokePrepared(const void* prepared, const Value* args, size_t count) {
+    auto& p = *static_cast<const PreparedDelegate*>(prepared);
+    return CallPrepared(p, [&] {
+        return InvokeTyped(p.invoke, p.address, p.sig.params.data(), p.sig.params.size(), p.sig.resultKind, args,
+                           count, "Invoke", p.sig.kinds.data());
+    });
+}
+
+bool TakesWords(const void* prepared, const WordKind* params, size_t count, WordKind result) {
+    auto& p = *static_cast<const PreparedDelegate*>(prepared);
+    if (p.sig.kinds.size() != count || p.sig.resultKind != MonoKind(result)) return false;
+    for (size_t i = 0; i < count; ++i)
+        if (p.sig.kinds[i] != MonoKind(params[i])) return false;
+    return true;
+}
+
+void InvokePreparedWords(const void* prepared, void** params, void* result, size_t resultSize) {
+    auto& p = *static_cast<const PreparedDelegate*>(prepared);
+    CallPrepared(p, [&] {
+        MonoObject* exc = nullptr;
+        MonoObject* r = mono_runtime_invoke(p.invoke, p.address, params, &exc);
+        if (exc) ThrowScript(exc);
+        if (resultSize) std::memcpy(result, Unboxed(r), resultSize);
+    });
 }
 
 Value InvokeDelegate(const ObjectHandle& del, const std::vector<Value>& args) {

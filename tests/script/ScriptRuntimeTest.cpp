@@ -148,6 +148,7 @@ protected:
         auto& shapes = domain->registries().delegates;
         shapes.RegisterAction({"System.String"});
         shapes.RegisterFunction({"System.Int32"}, "System.Int32");
+        shapes.RegisterFunction({"System.Single", "System.Double", "System.Int64"}, "System.Boolean");
     }
 public:
     script::ObjectHandle Hook(const char* name) { return std::get<script::ObjectHandle>(Call("Fixtures.Hooks", name)); }
@@ -175,6 +176,26 @@ TEST_F(ScriptDelegateTest, ConvertedDelegateOutlivesCollections) {
         Call("Fixtures.Hooks", "Churn");
         EXPECT_EQ(doubler(i), 2 * i);
     }
+}
+
+// Numbers and booleans cross as words, without Value; a C++ shape that is not
+// exactly the script's still converts through Value.
+TEST_F(ScriptDelegateTest, WordShapesCallThrowAndGoStaleLikeTheOthers) {
+    auto below = script::ToNative<bool(float, double, int64_t)>(Hook("Below"));
+    EXPECT_TRUE(below(1.5f, 2.5, 1));
+    EXPECT_FALSE(below(3.5f, 2.5, 1));
+    EXPECT_FALSE(below(1.5f, 2.5, 0));
+    auto widened = script::ToNative<int32_t(int64_t)>(Hook("Doubler"));
+    EXPECT_EQ(widened(21), 42);
+    auto thrower = script::ToNative<int32_t(int32_t)>(Hook("IntThrower"));
+    try {
+        thrower(7);
+        FAIL();
+    } catch (const script::ScriptException& e) {
+        EXPECT_STREQ(e.what(), "no 7");
+    }
+    domain->Unload();
+    EXPECT_THROW(below(1, 2, 3), script::StaleHandleError);
 }
 
 TEST_F(ScriptDelegateTest, UnregisteredShapeFailsAtConversion) {

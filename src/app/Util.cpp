@@ -6,6 +6,7 @@
 
 #include "engine/Exceptions.h"
 #include "engine/FileSystem.h"
+#include "engine/Format.h"
 #include "engine/GameObject.h"
 
 namespace bx {
@@ -77,14 +78,7 @@ std::string Util::GetMD5Str(const std::string& file, int offset) { return MD5ToS
 std::string Util::GetMD5Str(const std::vector<uint8_t>& data, int offset) { return MD5ToString(GetMD5(data, offset)); }
 
 std::string Util::MD5ToString(const std::vector<uint8_t>& md5) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    out.reserve(md5.size() * 2);
-    for (uint8_t b : md5) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
+    return engine::HexText(md5.data(), md5.size());
 }
 
 std::string Util::EncryptWithMD5(const std::string& source) {

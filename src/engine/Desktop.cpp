@@ -11,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Exceptions.h"
+#include "engine/Format.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 
@@ -105,12 +106,7 @@ std::string deviceUniqueIdentifier() {
     }
     unsigned char bytes[20];
     if (RAND_bytes(bytes, sizeof bytes) != 1) throw IOException("device id: no random bytes");
-    static const char* hex = "0123456789abcdef";
-    std::string id;
-    for (unsigned char b : bytes) {
-        id += hex[b >> 4];
-        id += hex[b & 15];
-    }
+    std::string id = HexText(bytes, sizeof bytes);
     try {
         FileSystem::WriteFileAtomic(path.string(), id + "\n");
     } catch (const std::exception& e) {

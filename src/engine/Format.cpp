@@ -466,6 +466,17 @@ std::string FormatInteger(int64_t v, std::string_view spec) {
 
 std::string FormatUnsigned(uint64_t v, std::string_view spec) { return FormatIntegral(v, false, v, spec); }
 
+std::string HexText(const void* data, size_t size) {
+    static const char* digits = "0123456789abcdef";
+    auto* bytes = static_cast<const uint8_t*>(data);
+    std::string out(2 * size, '0');
+    for (size_t i = 0; i < size; ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 15];
+    }
+    return out;
+}
+
 std::string ToText(float v) { return FormatFloating(v, true, {}); }
 std::string ToText(double v) { return FormatFloating(v, false, {}); }
 std::string ToText(int64_t v) { return FormatInteger(v, {}); }

@@ -85,4 +85,7 @@ std::string FormatFloating(double v, bool isFloat, std::string_view spec);
 std::string FormatInteger(int64_t v, std::string_view spec);
 std::string FormatUnsigned(uint64_t v, std::string_view spec);
 
+// Bytes as lower-case hexadecimal digits, two a byte (digests, identifiers).
+std::string HexText(const void* data, size_t size);
+
 }  // namespace engine

@@ -22,6 +22,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Exceptions.h"
+#include "engine/Format.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -327,14 +328,7 @@ struct WebRequest::Saving {
     void EndHash() {
         unsigned char out[16];
         unsigned int n = 0;
-        if (EVP_DigestFinal_ex(digest, out, &n) == 1 && n == 16) {
-            static const char* hex = "0123456789abcdef";
-            md5.resize(32);
-            for (int i = 0; i < 16; ++i) {
-                md5[2 * i] = hex[out[i] >> 4];
-                md5[2 * i + 1] = hex[out[i] & 15];
-            }
-        }
+        if (EVP_DigestFinal_ex(digest, out, &n) == 1 && n == 16) md5 = HexText(out, n);
         workersLeft.fetch_sub(1, std::memory_order_acq_rel);
     }
 
@@ -693,7 +687,7 @@ void WebRequest::Start(WebRequest* previous) {
         return;
     }
     if (previous) {
-        if (previous->_transfer && !previous->_transferEnded) {
+        if (previous->_transfer) {  // still on its way
             _transfer->after = previous->_transfer;  // decided on the transfer thread
         } else if (!AnsweredWell(previous->_responseCode, previous->_transferEnded, !previous->_error.empty())) {
             Finish(CURLE_ABORTED_BY_CALLBACK);

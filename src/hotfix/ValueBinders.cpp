@@ -132,15 +132,13 @@ void DateTimeBinder::RegisterCLRRedirection(script::Domain&) {}
 void DateTimeBinder::CopyValueTypeToStack(const void* n, void* s) const {
     using namespace DateTimeBinderConstants;
     auto& d = *static_cast<const DateTime*>(n);
-    uint64_t kind = static_cast<uint64_t>(d.kind) & 3;
-    Put(s, 0, (static_cast<uint64_t>(d.ticks) & TicksMask) | (kind << KindShift));
+    uint64_t kind = static_cast<uint64_t>(d.Kind()) & 3;
+    Put(s, 0, (static_cast<uint64_t>(d.Ticks()) & TicksMask) | (kind << KindShift));
 }
 void DateTimeBinder::AssignFromStack(void* n, const void* s) const {
     using namespace DateTimeBinderConstants;
     uint64_t raw = Get<uint64_t>(s, 0);
-    auto ticks = static_cast<int64_t>(raw & TicksMask);
-    if (ticks > DateTime::MaxTicks)
-        throw engine::ArgumentOutOfRangeException("Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
+    auto ticks = static_cast<int64_t>(raw & TicksMask);  // out of range: the date-time refuses it
     uint64_t flags = raw & FlagsMask;
     DateTimeKind kind = flags == KindUnspecified ? DateTimeKind::Unspecified
                         : flags == KindUtc       ? DateTimeKind::Utc
@@ -150,10 +148,10 @@ void DateTimeBinder::AssignFromStack(void* n, const void* s) const {
 
 void TimeSpanBinder::RegisterCLRRedirection(script::Domain&) {}
 void TimeSpanBinder::CopyValueTypeToStack(const void* n, void* s) const {
-    Put(s, 0, static_cast<const TimeSpan*>(n)->ticks);
+    Put(s, 0, static_cast<const TimeSpan*>(n)->Ticks);
 }
 void TimeSpanBinder::AssignFromStack(void* n, const void* s) const {
-    static_cast<TimeSpan*>(n)->ticks = Get<int64_t>(s, 0);
+    static_cast<TimeSpan*>(n)->Ticks = Get<int64_t>(s, 0);
 }
 
 std::vector<std::shared_ptr<script::ValueBinderBase>> MakeValueBinders() {

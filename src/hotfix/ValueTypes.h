@@ -1,9 +1,12 @@
 #pragma once
 // Native value types that gameplay scripts pass by value and that the engine
-// maths does not define: 8-bit colour, layer mask, animation key, date-time
-// and time span. The vectors, rotation, colour and rectangle are the
-// engine's own (engine/Math.h).
+// maths does not define: 8-bit colour, layer mask, animation key. The
+// vectors, rotation, colour and rectangle are the engine's own
+// (engine/Math.h); date-time and time span are the framework's
+// (app/DateTime.h).
 #include <cstdint>
+
+#include "app/DateTime.h"
 
 namespace bx {
 
@@ -22,21 +25,6 @@ struct Keyframe {
     int32_t weightedMode = 0;
     int32_t tangentMode = 0;  // native only: not carried to scripts
     constexpr bool operator==(const Keyframe&) const = default;
-};
-
-enum class DateTimeKind : int32_t { Unspecified = 0, Utc = 1, Local = 2 };
-
-// 100-nanosecond ticks since 0001-01-01, and the kind.
-struct DateTime {
-    static constexpr int64_t MaxTicks = 3155378975999999999LL;  // 9999-12-31 23:59:59.9999999
-    int64_t ticks = 0;
-    DateTimeKind kind = DateTimeKind::Unspecified;
-    constexpr bool operator==(const DateTime&) const = default;
-};
-
-struct TimeSpan {
-    int64_t ticks = 0;
-    constexpr bool operator==(const TimeSpan&) const = default;
 };
 
 }  // namespace bx

@@ -9,6 +9,7 @@
 
 #include "app/Settings.h"
 #include "engine/Exceptions.h"
+#include "engine/Format.h"
 
 namespace bx {
 
@@ -95,13 +96,7 @@ std::string FileListSignature::Sign(const std::string& list, const std::string& 
     if (!md || EVP_DigestSignInit(md.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
         EVP_DigestSign(md.get(), signature, &length, reinterpret_cast<const unsigned char*>(list.data()), list.size()) != 1)
         throw engine::InvalidOperationException(OpenSslError("cannot sign the file list"));
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (size_t i = 0; i < length; ++i) {
-        hex.push_back(digits[signature[i] >> 4]);
-        hex.push_back(digits[signature[i] & 15]);
-    }
-    return hex;
+    return engine::HexText(signature, length);
 }
 
 std::pair<std::string, std::string> FileListSignature::GenerateKeyPair() {

@@ -173,7 +173,9 @@ TEST_F(BridgeTest, DateTimeKeepsTicksAndKind) {
     const int64_t ticks = 638000000000000000LL;
     for (auto kind : {bx::DateTimeKind::Unspecified, bx::DateTimeKind::Utc, bx::DateTimeKind::Local}) {
         bx::DateTime d{ticks, kind};
-        EXPECT_EQ(RoundTrip<bx::DateTimeBinder>("Date", d), d);
+        bx::DateTime back = RoundTrip<bx::DateTimeBinder>("Date", d);
+        EXPECT_EQ(back.Ticks(), d.Ticks());
+        EXPECT_EQ(back.Kind(), d.Kind());
     }
     EXPECT_EQ(Text("DateKind", {bx::ToScriptValue<bx::DateTimeBinder>(bx::DateTime{ticks, bx::DateTimeKind::Local})}),
               "Local " + std::to_string(ticks));
@@ -181,7 +183,7 @@ TEST_F(BridgeTest, DateTimeKeepsTicksAndKind) {
     uint64_t raw = static_cast<uint64_t>(ticks) | 0xC000000000000000ULL;
     script::StructValue slot{"System.DateTime", std::vector<uint8_t>(8)};
     std::memcpy(slot.bytes.data(), &raw, 8);
-    EXPECT_EQ((bx::FromScriptValue<bx::DateTimeBinder, bx::DateTime>(slot).kind), bx::DateTimeKind::Local);
+    EXPECT_EQ((bx::FromScriptValue<bx::DateTimeBinder, bx::DateTime>(slot).Kind()), bx::DateTimeKind::Local);
     // Masked ticks beyond the date-time range are out of range.
     raw = 0x3FFFFFFFFFFFFFFFULL;
     std::memcpy(slot.bytes.data(), &raw, 8);

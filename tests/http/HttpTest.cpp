@@ -81,6 +81,13 @@ protected:
         return true;
     }
 
+    // Every body from now on comes slowly (a few bytes a tenth of a second).
+    void SlowBodies() {
+        devserver::HttpFailure slow;
+        slow.kind = devserver::HttpFailureKind::SlowBody;
+        server.FailOn("", slow);
+    }
+
     // A port that nothing listens on.
     int ClosedPort() {
         devserver::HttpServer gone;
@@ -268,9 +275,7 @@ TEST_F(Http, NoLoadingTextOpensNoAlert) {
 }
 
 TEST_F(Http, DestroyedComponentAbandonsTheRequestAndClosesItsAlert) {
-    devserver::HttpFailure slow;
-    slow.kind = devserver::HttpFailureKind::SlowBody;
-    server.FailOn("", slow);
+    SlowBodies();
     Answer a;
     http->Send(std::string("loading"), Url("update.php", "?func=checkver"), Into(a));
     Frames(2);
@@ -401,9 +406,7 @@ TEST_F(Http, ResponsePastItsLimitIsAnError) {
 }
 
 TEST_F(Http, AbortEndsARunningRequest) {
-    devserver::HttpFailure slow;
-    slow.kind = devserver::HttpFailureKind::SlowBody;
-    server.FailOn("", slow);
+    SlowBodies();
     auto r = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
     r->Send();
     Frames(2);
@@ -413,9 +416,7 @@ TEST_F(Http, AbortEndsARunningRequest) {
 }
 
 TEST_F(Http, EngineShutdownAbortsRunningRequests) {
-    devserver::HttpFailure slow;
-    slow.kind = devserver::HttpFailureKind::SlowBody;
-    server.FailOn("", slow);
+    SlowBodies();
     auto r = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
     r->Send();
     Frames(1);
@@ -439,9 +440,7 @@ TEST_F(Http, BlockingFetch) {
     auto refused = engine::WebRequest::Fetch("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", 5);
     EXPECT_EQ(refused.error, "could not connect to host");
 
-    devserver::HttpFailure slow;
-    slow.kind = devserver::HttpFailureKind::SlowBody;
-    server.FailOn("", slow);
+    SlowBodies();
     auto late = engine::WebRequest::Fetch(Url("update.php", "?func=checkver"), 0.3);
     EXPECT_EQ(late.error, "request timed out");
     EXPECT_EQ(late.curlCode, 28);
@@ -538,9 +537,7 @@ TEST_F(Http, ARequestSentAfterAnotherGoesOnlyWhenThatOneIsAnswered200) {
 }
 
 TEST_F(Http, AbortedAndShutDownSavesEndAtOnce) {
-    devserver::HttpFailure slow;
-    slow.kind = devserver::HttpFailureKind::SlowBody;
-    server.FailOn("", slow);
+    SlowBodies();
     auto aborted = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
     aborted->SaveTo(writable + "/aborted.bin");
     aborted->Send();

@@ -463,7 +463,6 @@ struct WebRequestSystem {
 
     // Main thread, once per frame.
     void Tick() {
-        CompleteSaved();
         std::vector<std::shared_ptr<WebRequest::Transfer>> done;
         {
             std::lock_guard<std::mutex> g(lock);
@@ -565,16 +564,11 @@ struct WebRequestSystem {
             decide();
             // A transfer paused on a full backlog goes on once the workers
             // have taken half of it.
-            bool anyPaused = false;
             for (auto& [easy, t] : inMulti) {
-                if (!t->paused) continue;
-                if (t->saving->workers->backlog.load(std::memory_order_relaxed) > t->backlogLimit / 2) {
-                    anyPaused = true;
+                if (!t->paused || t->saving->workers->backlog.load(std::memory_order_relaxed) > t->backlogLimit / 2)
                     continue;
-                }
                 t->paused = false;
                 curl_easy_pause(easy, CURLPAUSE_CONT);
-                anyPaused = anyPaused || t->paused;
             }
             int stillRunning = 0;
             curl_multi_perform(multi, &stillRunning);
@@ -598,6 +592,7 @@ struct WebRequestSystem {
             }
             over.clear();
             if (started) continue;  // its request goes out now
+            bool anyPaused = false;
             for (auto& [easy, t] : inMulti) anyPaused = anyPaused || t->paused;
             curl_multi_poll(multi, nullptr, 0, anyPaused ? 1 : 1000, nullptr);
         }
@@ -726,10 +721,9 @@ void WebRequest::EndTransfer(int curlCode, bool handedBack) {
     _transferEnded = true;
     _curlCode = curlCode;
     if (auto* t = _transfer.get()) {
-        _liveResponseCode = t->liveStatus.load(std::memory_order_relaxed);
         if (handedBack) {
             // Handed back by the transfer thread: its end is complete.
-            _responseCode = _liveResponseCode = t->status;
+            _responseCode = t->status;
             _stats.bytesReceived = static_cast<uint64_t>(t->down);
             _stats.bytesSent = static_cast<uint64_t>(t->up);
             _stats.totalSeconds = t->seconds;
@@ -740,10 +734,6 @@ void WebRequest::EndTransfer(int curlCode, bool handedBack) {
     }
     _error = ErrorText(curlCode);
     _transfer.reset();
-}
-
-long WebRequest::liveResponseCode() const {
-    return _transfer ? _transfer->liveStatus.load(std::memory_order_relaxed) : _liveResponseCode;
 }
 
 void WebRequest::Complete() {

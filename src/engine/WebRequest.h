@@ -108,9 +108,6 @@ public:
     const std::string& savedMd5() const { return _savedMd5; }
     // The HTTP status of the last response; 0 when none came.
     long responseCode() const { return _responseCode; }
-    // The status of the reply as soon as its body starts to arrive (or the
-    // transfer ends); 0 before.
-    long liveResponseCode() const;
     // The body as received (bytes; a text is its UTF-8 form).
     const std::string& body() const { return _body; }
     // The system's text of a failed transfer; empty when it ended without
@@ -161,7 +158,6 @@ private:
     std::shared_ptr<Saving> _saving;
     std::weak_ptr<struct WebRequestSystem> _system;
     long _responseCode = 0;
-    long _liveResponseCode = 0;
     std::string _body;
     std::string _error;
     int _curlCode = 0;

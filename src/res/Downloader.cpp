@@ -93,19 +93,12 @@ Downloader::DownloadResult Downloader::CreateDownloadResult(const engine::WebReq
     return result;
 }
 
+// The figures change only when a request finishes: the routines refresh
+// the bar and its text then, not every frame.
 void Downloader::RefreshProgress() {
-    // The figures change only when a request finishes; the texts are kept
-    // between frames while they stay the same.
-    if (_shownCurrent == _currentBytes && _shownTotal == _totalBytes && _text && !_text->text.empty()) return;
-    _shownCurrent = _currentBytes;
-    _shownTotal = _totalBytes;
     double fraction = static_cast<double>(_currentBytes) / static_cast<double>(_totalBytes);
     if (_slider) _slider->value = static_cast<float>(std::clamp(fraction, 0.0, 1.0));
     if (_text) _text->text = engine::FormatText("{0}B/{1}B", GLobal::NumFormat(_currentBytes), GLobal::NumFormat(_totalBytes));
-}
-
-void Downloader::Update() {
-    if (_webRequest) RefreshProgress();
 }
 
 engine::Routine Downloader::SingleRoutine(std::string url, OnFinish onFinish) {

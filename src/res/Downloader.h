@@ -78,9 +78,6 @@ public:
     const engine::WebRequestOptions& requestOptions() const { return _options; }
     void set_requestOptions(const engine::WebRequestOptions& options) { _options = options; }
 
-protected:
-    void Update() override;
-
 private:
     DownloadResult CreateDownloadResult(const engine::WebRequest& request);
     void RefreshProgress();
@@ -95,7 +92,6 @@ private:
     std::shared_ptr<engine::WebRequest> _webRequest;
     int64_t _totalBytes = 1;
     int64_t _currentBytes = 0;
-    int64_t _shownCurrent = -1, _shownTotal = -1;
     engine::WebRequestOptions _options = DefaultRequestOptions();
 };
 

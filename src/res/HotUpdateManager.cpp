@@ -20,6 +20,7 @@
 #include "engine/PlayerPrefs.h"
 #include "res/BXResources.h"
 #include "res/BxResUnit.h"
+#include "res/BxResData.h"
 #include "res/Downloader.h"
 #include "res/FileStrategy.h"
 #include "res/VersionManager.h"
@@ -38,16 +39,7 @@ engine::Ref<engine::GameObject> HotUpdateManager::_downLoader;
 namespace {
 constexpr const char* kFileList = "_files.txt";
 
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) { return ResLower(a) == ResLower(b); }
 
 std::string MessageText(const std::exception& e) {
     if (auto* own = dynamic_cast<const engine::Exception*>(&e)) return std::string(own->ClassName()) + ": " + e.what();
@@ -67,32 +59,6 @@ Downloader* NewDownloader() {
     auto* app = BXApplication::TryInstance();
     if (downloader->canvas() && app) downloader->canvas()->worldCamera = engine::Ref<engine::Camera>(app->uiAdapterCamera());
     return downloader;
-}
-
-// Writes `bytes` to path + ".tmp" and renames it into place, so that a
-// killed process leaves either the old or the new file. The data reach the
-// disk at SyncFolder, before the list that names them is written.
-void WriteReplacing(const std::string& path, const std::string& bytes) {
-    std::filesystem::path p(path);
-    std::error_code ec;
-    std::filesystem::create_directories(p.parent_path(), ec);
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw engine::IOException("cannot write " + path + ": " + std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bool ok = done == bytes.size();
-    ok = ::close(fd) == 0 && ok;
-    if (ok) std::filesystem::rename(tmp, p, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        throw engine::IOException("cannot write " + path);
-    }
 }
 
 // Flushes the file system of `folder` (every file written before).
@@ -341,7 +307,7 @@ std::optional<std::string> HotUpdateManager::PlaceHotFixFile(const std::string& 
 std::optional<std::string> HotUpdateManager::CreateHotFixFile(const std::string& path, const std::string& bytes) {
     try {
         BxResUnit::UnloadBundleByFileName(path);
-        WriteReplacing(path, bytes);
+        engine::FileSystem::WriteFileAtomic(path, bytes);
         return std::nullopt;
     } catch (const std::exception& e) {
         return MessageText(e);

@@ -80,6 +80,7 @@ struct Engine::State {
     std::map<std::string, PrefValue> prefs;
     std::string prefsPath;
     int prefsSaves = 0;
+    std::string prefsWritten;  // the text last written to prefsPath
 
     // working lists reused every frame
     std::vector<std::shared_ptr<Component>> scratch;

@@ -1,12 +1,11 @@
 #include "engine/PlayerPrefs.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "engine/EnginePrivate.h"
+#include "engine/FileSystem.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -68,19 +67,15 @@ void Save() {
         else doc[key] = {{"t", "string"}, {"v", std::get<std::string>(value)}};
     }
     std::string text = doc.dump(1);
-    std::string tmp = s.prefsPath + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) throw IOException("cannot write stored settings: " + tmp);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
+    // Nothing changed since the last write (a quit saves more than once).
     std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, s.prefsPath, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
+    if (text == s.prefsWritten && std::filesystem::exists(s.prefsPath, ec)) return;
+    try {
+        FileSystem::WriteFileAtomic(s.prefsPath, text);
+    } catch (const std::exception&) {
         throw IOException("cannot write stored settings: " + s.prefsPath);
     }
+    s.prefsWritten = std::move(text);
 }
 
 }  // namespace PlayerPrefs

@@ -86,20 +86,7 @@ bool Alert::DestoryTopAlert() {
     if (!root || root->transform().childCount() == 0) return false;
     auto* top = root->transform().GetChild(root->transform().childCount() - 1)->gameObject();
     auto* alert = top->GetComponent<AlertBase>();
-    if (!alert) return false;
-    if (auto* ok = dynamic_cast<AlertOkN*>(alert)) {
-        ok->OnClick();
-        return true;
-    }
-    if (auto* error = dynamic_cast<AlertErrorN*>(alert)) {
-        error->Yes();
-        return true;
-    }
-    if (auto* yesNo = dynamic_cast<AlertYesNoN*>(alert)) {
-        yesNo->No();
-        return true;
-    }
-    return false;
+    return alert && alert->Dismiss();
 }
 
 engine::GameObject* Alert::Root() { return RootRef().Get(); }

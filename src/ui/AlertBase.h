@@ -21,6 +21,9 @@ public:
     virtual void SetText(const std::string& msg);
     // Destroys the alert's object (end of frame) when it still exists.
     virtual void Close();
+    // What dismissing the alert from the top does (its button's answer);
+    // false for an alert that cannot be dismissed.
+    virtual bool Dismiss() { return false; }
     // Replaces the one open callback of every alert; none clears it.
     static void SetOpenCallback(engine::Action callback);
 

@@ -8,6 +8,10 @@ namespace bx {
 class AlertErrorN : public AlertYesNoN {
 public:
     static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
+    bool Dismiss() override {
+        Yes();
+        return true;
+    }
 };
 
 }  // namespace bx

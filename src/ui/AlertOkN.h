@@ -25,6 +25,10 @@ public:
     AlertOkN* SetButtonText(const std::string& text);
     const std::string& ButtonText() const;
     void OnClick();
+    bool Dismiss() override {
+        OnClick();
+        return true;
+    }
 
 protected:
     void Awake() override;

@@ -27,6 +27,10 @@ public:
     AlertYesNoN* SetNoButonText(const std::string& text);
     void Yes();
     void No();
+    bool Dismiss() override {
+        No();
+        return true;
+    }
 
 protected:
     void Awake() override;

@@ -41,7 +41,6 @@ BXSocket::Resolver g_resolver;
 
 constexpr const char* kNetworkLost = "网络链接已断开";
 constexpr const char* kServerClosed = "服务器连接已断开。";
-constexpr const char* kServerError = "发生错误，服务器连接已断开。";
 
 SocketErrorText SocketError(int err) {
     SocketErrorText e;
@@ -447,7 +446,6 @@ void BXSocket::Connect(const std::string& host, int port, engine::Action onConne
     }
     {
         std::lock_guard<std::mutex> lock(_linkLock);
-        link->generation = ++_generation;
         _link = link;
     }
     _idleTime = 0;

@@ -8,7 +8,7 @@
 // through RunInMainThread and runs in Update, once per frame.
 //
 // Each Connect makes a fresh connection state (descriptor, wake-up
-// descriptor, receive buffer, parsed envelopes, generation): a receive or
+// descriptor, receive buffer, parsed envelopes): a receive or
 // connect thread of an earlier connection can never touch a later one, and
 // results of a cancelled connect are dropped.
 //
@@ -126,7 +126,6 @@ private:
     std::vector<engine::Action> _actions, _running;
     mutable std::mutex _linkLock;
     std::shared_ptr<SocketLink> _link;
-    uint64_t _generation = 0;
     std::mutex _sendLock;
     ByteArray _sendBuf;
     std::atomic<float> _idleTime{0};

@@ -35,7 +35,6 @@ struct SocketLink {
     SocketLink();
     ~SocketLink();  // closes both descriptors
 
-    uint64_t generation = 0;
     std::mutex fdLock;  // the descriptor while it is created, shut or closed
     int fd = -1;
     int wakeFd = -1;  // eventfd: Close wakes the connect poll and the receive poll

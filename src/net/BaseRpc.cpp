@@ -32,8 +32,8 @@ struct RpcState {
     std::mutex lock;
     int index = 1;
     int expected = 1;
-    std::array<std::shared_ptr<Request>, 2048> reqList;
-    std::array<bool, 2048> released{};  // ids taken whose frame never went out
+    std::array<std::shared_ptr<Request>, BaseRpc::MaxRequestId + 1> reqList;
+    std::array<bool, BaseRpc::MaxRequestId + 1> released{};  // ids taken whose frame never went out
     std::vector<UserMessage::user_message> cache;
     std::shared_ptr<BXSocket> socket;
     engine::Ref<engine::GameObject> networkLoading, touchBlockLayer;
@@ -45,7 +45,7 @@ RpcState& S() {
     return s;
 }
 
-int NextId(int id) { return id + 1 >= 2048 ? 1 : id + 1; }
+int NextId(int id) { return id + 1 > BaseRpc::MaxRequestId ? 1 : id + 1; }
 
 // Under the lock: steps the expected id over released ids.
 void SkipReleased(RpcState& s) {

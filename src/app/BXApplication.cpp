@@ -113,10 +113,7 @@ void BXApplication::Awake() {
     _alreadyQuit = false;
     BXAppConfiguration::GetDebugLevel(_debugLevel);
     if (!s_application) s_application = engine::Ref<BXApplication>(this);
-    if (!_registryMade) {
-        _services.reserve(10);
-        _registryMade = true;
-    }
+    _services.reserve(10);
     engine::DontDestroyOnLoad(gameObject());
     RegisterService(std::make_shared<BXVersionService>(), 3);
     RegisterService(std::make_shared<BXSDKService>(), 2);
@@ -382,19 +379,11 @@ void BXApplication::FireEvent(const std::string& evt, const std::string& text) {
 }
 
 void BXApplication::PerformInNextFrame(engine::Action callback) {
-    auto body = [](engine::Action cb) -> engine::Routine {
-        co_yield engine::NextFrame();
-        if (cb) cb();
-    };
-    Slot().StartCoroutine(body(std::move(callback)));
+    Slot().StartCoroutine(engine::CallNextFrame(std::move(callback)));
 }
 
 engine::RoutineHandle BXApplication::PerformWithDelay(float delayTime, engine::Action callback) {
-    auto body = [](float delay, engine::Action cb) -> engine::Routine {
-        co_yield engine::WaitForSeconds(delay);
-        if (cb) cb();
-    };
-    return Slot().StartCoroutine(body(delayTime, std::move(callback)));
+    return Slot().StartCoroutine(engine::CallAfterSeconds(delayTime, std::move(callback)));
 }
 
 void BXApplication::Stop(const engine::RoutineHandle& handle) { Slot().StopCoroutine(handle); }

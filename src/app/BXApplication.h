@@ -146,7 +146,6 @@ private:
     std::unique_ptr<Updater> _updater, _lateUpdater;
     std::map<std::string, std::vector<EventCallback>> _events;
     std::vector<std::pair<std::string, std::shared_ptr<IBXService>>> _services;
-    bool _registryMade = false;
 
     static engine::Ref<BXApplication> s_application;
     static bool s_isFirstEntryGame;

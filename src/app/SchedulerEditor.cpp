@@ -4,16 +4,6 @@ namespace bx {
 
 namespace {
 engine::Ref<SchedulerEditor> s_instance;
-
-engine::Routine NextFrameCall(engine::Action callback) {
-    co_yield engine::NextFrame();
-    if (callback) callback();
-}
-
-engine::Routine DelayedCall(float delayTime, engine::Action callback) {
-    co_yield engine::WaitForSeconds(delayTime);
-    if (callback) callback();
-}
 }  // namespace
 
 SchedulerEditor& SchedulerEditor::Instance() {
@@ -27,11 +17,11 @@ void SchedulerEditor::Awake() { s_instance = engine::Ref<SchedulerEditor>(this);
 void SchedulerEditor::OnDestroy() { s_instance.Reset(); }
 
 void SchedulerEditor::PerformInNextFrame(engine::Action callback) {
-    StartCoroutine(NextFrameCall(std::move(callback)));
+    StartCoroutine(engine::CallNextFrame(std::move(callback)));
 }
 
 engine::RoutineHandle SchedulerEditor::PerformWithDelay(float delayTime, engine::Action callback) {
-    return StartCoroutine(DelayedCall(delayTime, std::move(callback)));
+    return StartCoroutine(engine::CallAfterSeconds(delayTime, std::move(callback)));
 }
 
 void SchedulerEditor::Stop(const engine::RoutineHandle& handle) { StopCoroutine(handle); }

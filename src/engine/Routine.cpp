@@ -196,4 +196,14 @@ void Component::StopCoroutine(const RoutineHandle& handle) {
 
 void Component::StopAllCoroutines() { detail::StopRoutinesOf(this); }
 
+Routine CallNextFrame(Action callback) {
+    co_yield NextFrame();
+    if (callback) callback();
+}
+
+Routine CallAfterSeconds(double seconds, Action callback) {
+    co_yield WaitForSeconds(seconds);
+    if (callback) callback();
+}
+
 }  // namespace engine

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/Delegate.h"
+
 namespace engine {
 
 class IRoutineBody;
@@ -71,6 +73,11 @@ private:
     explicit Routine(std::coroutine_handle<promise_type> h) : _h(h) {}
     std::coroutine_handle<promise_type> _h;
 };
+
+// Routines that call `callback` (when set) on the next frame, or after
+// `seconds` of scaled time.
+Routine CallNextFrame(Action callback);
+Routine CallAfterSeconds(double seconds, Action callback);
 
 inline Wait WaitFor(Routine nested) {
     return {Wait::Kind::Nested, 0, std::make_shared<Routine>(std::move(nested)), nullptr};

@@ -651,10 +651,10 @@ Signature SignatureOf(MonoMethod* m) {
     return sig;
 }
 
-Value InvokeRaw(MonoMethod* m, MonoObject* instance, const std::vector<Value>& args, const std::string& where) {
+Value InvokeRaw(MonoMethod* m, MonoObject* instance, const std::vector<Value>& args, const char* where) {
     Signature sig = SignatureOf(m);
     return InvokeTyped(m, instance, sig.params.data(), sig.params.size(), sig.resultKind, args.data(), args.size(),
-                       where.c_str());
+                       where, sig.kinds.data());
 }
 
 }  // namespace
@@ -928,8 +928,10 @@ Value Method::Invoke(const ObjectHandle& instance, const std::vector<Value>& arg
     if (!instance.IsNull() && instance.state()->domain != _domain)
         throw InvalidCastException("The instance of " + Name() + " belongs to another script domain");
     MonoObject* obj = Target(instance);
-    if (!IsStatic() && !obj) throw engine::NullReferenceException("Invoking " + Name() + " without an instance");
-    return InvokeRaw(static_cast<MonoMethod*>(_method), IsStatic() ? nullptr : obj, args, Name());
+    const bool isStatic = IsStatic();
+    if (!isStatic && !obj) throw engine::NullReferenceException("Invoking " + Name() + " without an instance");
+    auto* m = static_cast<MonoMethod*>(_method);
+    return InvokeRaw(m, isStatic ? nullptr : obj, args, mono_method_get_name(m));
 }
 
 Type TypeOf(const ObjectHandle& object) {

@@ -1,13 +1,12 @@
 #include "res/FileStrategy.h"
 
-#include <curl/curl.h>
-
 #include <filesystem>
 
 #include "engine/Application.h"
 #include "engine/Asset.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/WebRequest.h"
 #include "res/BxResUnit.h"
 
 namespace bx {
@@ -19,26 +18,16 @@ std::string FileStrategy::StreamAssetBundleZipPath() { return ReadOnlyDir() + "/
 std::string FileStrategy::PersistentAssetBundleZipPath() { return WritableDir() + "/AssetBundle.zip"; }
 
 namespace {
-size_t Collect(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-// A blocking fetch of the shipped file when the read-only folder is a URL.
+// A blocking fetch of the shipped file when the read-only folder is a URL
+// (web requests speak HTTP only; a file:// folder is read directly).
 std::string Fetch(const std::string& url) {
-    CURL* curl = curl_easy_init();
-    if (!curl) throw engine::IOException("cannot fetch " + url);
-    std::string body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    CURLcode rc = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (rc != CURLE_OK) throw engine::IOException("cannot fetch " + url + ": " + curl_easy_strerror(rc));
-    return body;
+    constexpr std::string_view kFileScheme = "file://";
+    if (url.starts_with(kFileScheme)) return engine::FileSystem::ReadFile(url.substr(kFileScheme.size()));
+    auto result = engine::WebRequest::Fetch(url, 60);
+    if (!result.error.empty()) throw engine::IOException("cannot fetch " + url + ": " + result.error);
+    if (result.responseCode != 200)
+        throw engine::IOException("cannot fetch " + url + ": HTTP " + std::to_string(result.responseCode));
+    return std::move(result.body);
 }
 }  // namespace
 

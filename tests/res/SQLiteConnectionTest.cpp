@@ -10,6 +10,7 @@
 #include "res/FileStrategy.h"
 #include "res/ResTestSupport.h"
 #include "res/SQLiteConnection.h"
+#include "devserver/UpdateServer.h"
 
 namespace {
 
@@ -169,6 +170,28 @@ TEST_F(SQLiteConnectionTest, FindOrCopyDBFetchesWhenTheShippedFolderIsAUrl) {
     EXPECT_EQ(engine::FileSystem::ReadFile(target), engine::FileSystem::ReadFile(folder + "/ship.db"));
     EXPECT_THROW(bx::FileStrategy::FindOrCopyDB("absent.db"), engine::IOException);
     readOnly = folder;
+}
+
+TEST_F(SQLiteConnectionTest, FindOrCopyDBFetchesOverHttpAndRefusesAnErrorReply) {
+    std::string release = bxtest::MakeTempFolder("rel");
+    std::filesystem::create_directories(release + "/files");
+    std::filesystem::copy_file(path, release + "/files/ship.db");
+    bxdev::UpdateServer server;
+    ASSERT_GT(server.Start(release), 0);
+    std::string folder = readOnly;
+    readOnly = server.HotfixUrl();
+    RestartEngine();
+    std::string target = bx::FileStrategy::FindOrCopyDB("ship.db");
+    EXPECT_EQ(engine::FileSystem::ReadFile(target), engine::FileSystem::ReadFile(path));
+    try {
+        bx::FileStrategy::FindOrCopyDB("absent.db");
+        ADD_FAILURE() << "a 404 reply was taken as the file";
+    } catch (const engine::IOException& e) {
+        EXPECT_NE(std::string(e.what()).find("HTTP 404"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(writable + "/absent.db"));
+    readOnly = folder;
+    std::filesystem::remove_all(release);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void CheckDownloadedGameplayBundle() {
     std::error_code ec;
     auto downloaded = std::filesystem::path(engine::Application::persistentDataPath()) / relative;
     if (!std::filesystem::exists(downloaded, ec)) return;  // the shipped copy of the package
-    auto listPath = std::filesystem::path(engine::Application::persistentDataPath()) / "_files.txt";
+    auto listPath = std::filesystem::path(engine::Application::persistentDataPath()) / HotfixMetaInfo::FileListName;
     const HotfixMetaInfo* record = nullptr;
     HotfixMetaInfo::Dictionary list;
     try {

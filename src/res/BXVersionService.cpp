@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
+#include "res/HotfixMetaInfo.h"
 #include "res/VersionManager.h"
 #include "ui/Alert.h"
 #include "ui/Lang.h"
@@ -25,7 +26,7 @@ void BXVersionService::OnApplicationAwake(BXApplication& context) {
     std::error_code ec;
     if (fs::exists(w / "AssetBundle", ec)) fs::remove_all(w / "AssetBundle", ec);
     if (ec) engine::Debug::LogError("cannot delete " + (w / "AssetBundle").string() + ": " + ec.message());
-    for (const char* name : {"_files.txt", BXAppConfiguration::DatabaseName}) {
+    for (const char* name : {HotfixMetaInfo::FileListName, BXAppConfiguration::DatabaseName}) {
         ec.clear();
         if (fs::exists(w / name, ec)) fs::remove(w / name, ec);
         if (ec) engine::Debug::LogError("cannot delete " + (w / name).string() + ": " + ec.message());

@@ -37,7 +37,7 @@ engine::Ref<engine::GameObject> HotUpdateManager::_downLoader;
 // ---- [SECTION] helpers ----
 
 namespace {
-constexpr const char* kFileList = "_files.txt";
+constexpr const char* kFileList = HotfixMetaInfo::FileListName;
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) { return ResLower(a) == ResLower(b); }
 

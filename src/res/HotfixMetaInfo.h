@@ -55,6 +55,10 @@ public:
     // ":" and control characters. Lists name only such paths.
     static bool IsSafePath(std::string_view path);
 
+    // The file list's name, in the writable and read-only folders and under
+    // the hot-fix address.
+    static constexpr const char* FileListName = "_files.txt";
+
     HotfixMetaInfo() = default;
     HotfixMetaInfo(std::string path, std::string md5, int32_t size)
         : _path(std::move(path)), _md5(std::move(md5)), _size(size) {}

@@ -14,6 +14,7 @@
 #include "net/BXServerConfig.h"
 #include "platform/PlatformSdk.h"
 #include "res/HotUpdateManager.h"
+#include "res/HotfixMetaInfo.h"
 #include "ui/Alert.h"
 #include "ui/Lang.h"
 
@@ -107,7 +108,7 @@ void VersionManager::ResetVersion() {
 
 void VersionManager::ClearWritableDir() {
     const std::string& w = engine::Application::persistentDataPath();
-    for (const char* name : {BXAppConfiguration::DatabaseName, "_files.txt"}) {
+    for (const char* name : {BXAppConfiguration::DatabaseName, HotfixMetaInfo::FileListName}) {
         std::error_code ec;
         auto path = std::filesystem::path(engine::FormatText("{0}/{1}", w, name));
         if (std::filesystem::exists(path, ec)) std::filesystem::remove(path, ec);

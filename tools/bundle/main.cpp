@@ -30,7 +30,7 @@ int WriteFileList(const std::filesystem::path& root) {
         std::string relative = fs::relative(it->path(), root).generic_string();
         std::string name = it->path().filename().string();
         // The managed assemblies ship with the package; hot updates carry bundles.
-        if (relative == "_files.txt" || relative == "bx-settings.json" || name.ends_with(".stamp") || name.ends_with(".sig") ||
+        if (relative == bx::HotfixMetaInfo::FileListName || relative == "bx-settings.json" || name.ends_with(".stamp") || name.ends_with(".sig") ||
             relative.starts_with("Managed/"))
             continue;
         if (!bx::HotfixMetaInfo::IsSafePath(relative)) {
@@ -50,8 +50,8 @@ int WriteFileList(const std::filesystem::path& root) {
         auto size = fs::file_size(full);
         list.emplace_back(p, bx::Util::GetMD5Str(full), static_cast<int32_t>(size));
     }
-    engine::FileSystem::WriteFileAtomic((root / "_files.txt").string(), bx::HotfixMetaInfo::ToString(list));
-    std::cout << "bx-bundle: " << list.size() << " files listed in " << (root / "_files.txt").string() << "\n";
+    engine::FileSystem::WriteFileAtomic((root / bx::HotfixMetaInfo::FileListName).string(), bx::HotfixMetaInfo::ToString(list));
+    std::cout << "bx-bundle: " << list.size() << " files listed in " << (root / bx::HotfixMetaInfo::FileListName).string() << "\n";
     return 0;
 }
 }  // namespace

@@ -428,13 +428,9 @@ TEST_F(SocketTest, ManagerSocketsAndReplacement) {
     EXPECT_EQ(bx::BXSocketManager::TryInstance(), nullptr);
 }
 
-TEST(SocketManager, GetSocketBeforeSocketsExist) {
-    bxtest::EngineFixture* none = nullptr;
-    (void)none;
-    engine::EngineOptions o;
-    o.writableFolder = bxtest::MakeTempFolder("w");
-    o.readOnlyFolder = bxtest::MakeTempFolder("r");
-    engine::Engine eng(o);
+using SocketManagerAlone = bxtest::EngineFixture;
+
+TEST_F(SocketManagerAlone, GetSocketBeforeSocketsExist) {
     auto* go = engine::GameObject::Create("Managers");
     go->SetActive(false);
     auto* m = go->AddComponent<bx::BXSocketManager>();

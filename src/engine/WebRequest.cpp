@@ -631,17 +631,17 @@ void WebForm::AddBinaryData(std::string fieldName, const std::vector<uint8_t>& d
 }
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions options) {
-    return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), options));
+    return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), std::move(options)));
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, WebForm form, WebRequestOptions options) {
-    auto request = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), options));
+    auto request = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), std::move(options)));
     request->_isPost = true;
     request->_form = std::move(form);
     return request;
 }
 
-WebRequest::WebRequest(std::string url, WebRequestOptions options) : _url(std::move(url)), _options(options) {}
+WebRequest::WebRequest(std::string url, WebRequestOptions options) : _url(std::move(url)), _options(std::move(options)) {}
 
 WebRequest::~WebRequest() { Abort(); }
 

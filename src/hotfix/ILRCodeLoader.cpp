@@ -34,16 +34,12 @@ ILRCodeLoader::~ILRCodeLoader() {
 void ILRCodeLoader::LoadLibrary() {
     LoadResult r = LoadDll();
     _fs = std::move(r.Dll);
-    _fsOpen = true;
     _appDomain->LoadAssemblyByName("Framework");
     _appDomain->LoadAssembly("GamePlay", _fs);
 }
 
 void ILRCodeLoader::UnloadLibrary() {
-    if (_fsOpen) {
-        _fs.clear();
-        _fsOpen = false;
-    }
+    _fs.clear();
     CodeLoader::UnloadAsset("dll/GamePlay");
     if (_appDomain) _appDomain->Unload();
     _appDomain.reset();

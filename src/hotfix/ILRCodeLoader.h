@@ -37,7 +37,6 @@ public:
 private:
     std::shared_ptr<script::Domain> _appDomain;
     std::vector<uint8_t> _fs;  // the assembly image, kept while the domain lives
-    bool _fsOpen = false;
 };
 
 }  // namespace bx

@@ -562,6 +562,13 @@ Value ResultOf(MonoObject* r, int resultKind) {
     }
 }
 
+template <class T>
+bool CopyWord(const Value& v, void* word) {
+    auto* x = std::get_if<T>(&v);
+    if (x) std::memcpy(word, x, sizeof *x);
+    return x != nullptr;
+}
+
 // Parameters that are numbers or booleans given as exactly their own type
 // go straight into words: no conversion, no slots to make and clean up.
 // False when any needs the general way.
@@ -571,18 +578,10 @@ bool DirectArguments(const int* kinds, const Value* args, size_t count, uint64_t
         void* w = &words[i];
         bool ok = false;
         switch (kinds[i]) {
-            case MONO_TYPE_I4:
-                if (auto* x = std::get_if<int32_t>(&v)) ok = (std::memcpy(w, x, sizeof *x), true);
-                break;
-            case MONO_TYPE_I8:
-                if (auto* x = std::get_if<int64_t>(&v)) ok = (std::memcpy(w, x, sizeof *x), true);
-                break;
-            case MONO_TYPE_R4:
-                if (auto* x = std::get_if<float>(&v)) ok = (std::memcpy(w, x, sizeof *x), true);
-                break;
-            case MONO_TYPE_R8:
-                if (auto* x = std::get_if<double>(&v)) ok = (std::memcpy(w, x, sizeof *x), true);
-                break;
+            case MONO_TYPE_I4: ok = CopyWord<int32_t>(v, w); break;
+            case MONO_TYPE_I8: ok = CopyWord<int64_t>(v, w); break;
+            case MONO_TYPE_R4: ok = CopyWord<float>(v, w); break;
+            case MONO_TYPE_R8: ok = CopyWord<double>(v, w); break;
             case MONO_TYPE_BOOLEAN:
                 if (auto* x = std::get_if<bool>(&v)) ok = (words[i] = *x ? 1 : 0, true);
                 break;
@@ -944,6 +943,12 @@ Type TypeOf(const ObjectHandle& object) {
 
 namespace detail {
 
+namespace {
+[[noreturn]] void ThrowStaleDelegate(const DomainState& domain) {
+    throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + domain.name + "\"");
+}
+}  // namespace
+
 void CheckDelegateShape(const ObjectHandle& del) {
     if (del.IsNull()) throw engine::ArgumentNullException("Value cannot be null.\nParameter name: callback");
     MonoObject* o = Target(del);
@@ -995,19 +1000,19 @@ auto CallPrepared(const PreparedDelegate& p, Call&& call) {
         // The main thread: the only one that unloads domains and frees their
         // handles, so it reads the handle's state without the domain's lock.
         if (!st->domain->alive || !st->gchandle)
-            throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
+            ThrowStaleDelegate(*st->domain);
         auto* target = static_cast<MonoDomain*>(st->domain->domain);
         if (mono_domain_get() != target) mono_domain_set(target, false);
         return call();
     }
     // Another thread: the full scope (safe state and the way back to the root).
     if (!p.del.IsValid())
-        throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
+        ThrowStaleDelegate(*st->domain);
     DomainScope scope(st->domain);
     {
         std::lock_guard<std::mutex> g(st->domain->lock);
         if (!st->domain->alive || !st->gchandle)
-            throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + st->domain->name + "\"");
+            ThrowStaleDelegate(*st->domain);
     }
     return call();
 }
@@ -1054,7 +1059,7 @@ void InvokePreparedWords(const void* prepared, void** params, void* result, size
 Value InvokeDelegate(const ObjectHandle& del, const std::vector<Value>& args) {
     if (del.IsNull()) throw engine::NullReferenceException("Object reference not set to an instance of an object");
     if (!del.IsValid())
-        throw StaleHandleError("The script delegate belongs to the unloaded domain \"" + del.state()->domain->name + "\"");
+        ThrowStaleDelegate(*del.state()->domain);
     DomainScope scope(del.state()->domain);
     MonoObject* o = Target(del);
     MonoMethod* invoke = mono_get_delegate_invoke(mono_object_get_class(o));

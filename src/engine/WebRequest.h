@@ -36,8 +36,8 @@ struct WebRequestOptions {
     long timeoutMs = 60000;         // the whole transfer; 0: no limit
     size_t maxResponseBytes = size_t(256) << 20;  // a longer body ends the request with an error
     long maxRedirects = 8;
-    // Bytes taken from the connection per poll; 0: the library's default.
-    // Large downloads polled once per frame want a large buffer.
+    // Bytes taken from the connection per read; 0: the library's default.
+    // Large downloads want a large buffer (fewer, larger hand-overs).
     long receiveBufferBytes = 0;
     // A saved body waits while the download workers hold more than this
     // many bytes not yet hashed or written, and goes on at half of it.

@@ -49,7 +49,7 @@ engine::WebRequestOptions Downloader::DefaultRequestOptions() {
     options.connectTimeoutMs = 10000;
     options.timeoutMs = 120000;
     options.maxResponseBytes = size_t(256) << 20;
-    options.receiveBufferBytes = 512 * 1024;  // the transfer is polled once per frame
+    options.receiveBufferBytes = 512 * 1024;  // fewer, larger hand-overs of a body's bytes
     return options;
 }
 
@@ -174,11 +174,15 @@ engine::Routine Downloader::SavingRoutine(std::vector<std::string> urls, std::ve
     struct AtEnd {
         engine::Ref<engine::GameObject> object;
         std::deque<std::pair<std::shared_ptr<engine::WebRequest>, std::string>> pending;  // in order
-        ~AtEnd() {
+        void DropPending() {
             for (auto& [request, file] : pending) {
                 request->Abort();
                 RemoveFile(file);
             }
+            pending.clear();
+        }
+        ~AtEnd() {
+            DropPending();
             if (auto* o = object.Get()) engine::Object::Destroy(o);
         }
     } atEnd{engine::Ref<engine::GameObject>(gameObject()), {}};
@@ -210,11 +214,7 @@ engine::Routine Downloader::SavingRoutine(std::vector<std::string> urls, std::ve
         if (!GoOn(onOneFinish, i, result)) break;
         if (result.Error) {
             // Those sent after the failed one never went out: send them again.
-            for (auto& [later, laterFile] : pending) {
-                later->Abort();
-                RemoveFile(laterFile);
-            }
-            pending.clear();
+            atEnd.DropPending();
             next = i + 1;
         }
     }

@@ -1,12 +1,8 @@
 #include "res/HotUpdateManager.h"
 
-#include "res/FileListSignature.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "app/BXApplication.h"
@@ -22,6 +18,7 @@
 #include "res/BxResUnit.h"
 #include "res/BxResData.h"
 #include "res/Downloader.h"
+#include "res/FileListSignature.h"
 #include "res/FileStrategy.h"
 #include "res/VersionManager.h"
 #include "ui/Alert.h"
@@ -116,18 +113,16 @@ void HotUpdateManager::HotUpdate(const P_UpdateData& data, OnUpdateFinish onUpda
 
 void HotUpdateManager::AcceptFileList(const P_UpdateData& data, bool isForce, OnUpdateFinish onUpdateFinish,
                                       const std::string& list) {
-    {
-        Difference diff;
-        try {
-            diff = Diff(list);
-        } catch (const std::exception& e) {
-            std::string text = "hot update file list unreadable: " + MessageText(e);
-            engine::Debug::LogError(text);
-            onUpdateFinish(text, isForce);
-            return;
-        }
-        DownLoadFiles(data, isForce, onUpdateFinish, diff.updateList, diff.mergedFileList);
+    Difference diff;
+    try {
+        diff = Diff(list);
+    } catch (const std::exception& e) {
+        std::string text = "hot update file list unreadable: " + MessageText(e);
+        engine::Debug::LogError(text);
+        onUpdateFinish(text, isForce);
+        return;
     }
+    DownLoadFiles(data, isForce, onUpdateFinish, diff.updateList, diff.mergedFileList);
 }
 
 void HotUpdateManager::UpdateNewFileList(

@@ -1,7 +1,5 @@
 #include "app/Boot.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "app/BXApplication.h"
@@ -59,9 +57,7 @@ void CheckDownloadedGameplayBundle() {
         throw engine::InvalidOperationException(std::string("the accepted file list cannot be read: ") + e.what());
     }
     std::string md5 = Util::GetMD5Str(downloaded.string());
-    if (!record || !std::equal(md5.begin(), md5.end(), record->Md5().begin(), record->Md5().end(),
-                               [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                           std::tolower(static_cast<unsigned char>(b)); }))
+    if (!record || !HotfixMetaInfo::SameMd5(md5, record->Md5()))
         throw engine::InvalidOperationException("the downloaded gameplay bundle is not the one the hot update accepted");
 }
 

@@ -16,7 +16,6 @@
 #include "engine/PlayerPrefs.h"
 #include "res/BXResources.h"
 #include "res/BxResUnit.h"
-#include "res/BxResData.h"
 #include "res/Downloader.h"
 #include "res/FileListSignature.h"
 #include "res/FileStrategy.h"
@@ -35,8 +34,6 @@ engine::Ref<engine::GameObject> HotUpdateManager::_downLoader;
 
 namespace {
 constexpr const char* kFileList = HotfixMetaInfo::FileListName;
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) { return ResLower(a) == ResLower(b); }
 
 std::string MessageText(const std::exception& e) {
     if (auto* own = dynamic_cast<const engine::Exception*>(&e)) return std::string(own->ClassName()) + ": " + e.what();
@@ -160,7 +157,7 @@ HotUpdateManager::Difference HotUpdateManager::Diff(const std::string& serverLis
     diff.updateList.reserve(32);
     for (auto& record : serverList) {
         const HotfixMetaInfo* old = local.Find(record.Path());
-        if (old && EqualsIgnoreCase(old->Md5(), record.Md5())) {
+        if (old && HotfixMetaInfo::SameMd5(old->Md5(), record.Md5())) {
             engine::Debug::Log("Needn't update: " + record.Path());
             continue;
         }
@@ -266,7 +263,7 @@ void HotUpdateManager::DoDownload(const std::vector<std::string>& urls, const st
         const std::string& target = files[i];
         engine::Debug::Log("create hot fix patch file: " + target);
         std::string md5 = result.SavedMd5.value_or(std::string());
-        if (!EqualsIgnoreCase(md5, records[i].Md5())) {
+        if (!HotfixMetaInfo::SameMd5(md5, records[i].Md5())) {
             std::error_code ec;
             std::filesystem::remove(saved[i], ec);
             onAllFinish(engine::FormatText("download patch[{2}] md5 mismatch\n url = {0}\n expected md5 = {1}, received md5 = {3} ",

@@ -1,5 +1,6 @@
 #include "res/HotfixMetaInfo.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/Exceptions.h"
@@ -88,6 +89,11 @@ std::string HotfixMetaInfo::ToString(const std::vector<HotfixMetaInfo>& list) {
     out.reserve(10240);
     for (auto& r : list) out += r.Path() + "|" + r.Md5() + "|" + std::to_string(r.Size()) + "\n";
     return out;
+}
+
+bool HotfixMetaInfo::SameMd5(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool HotfixMetaInfo::IsSafePath(std::string_view path) {

@@ -55,6 +55,9 @@ public:
     // ":" and control characters. Lists name only such paths.
     static bool IsSafePath(std::string_view path);
 
+    // MD5 texts are compared ignoring case, wherever the list's are.
+    static bool SameMd5(std::string_view a, std::string_view b);
+
     // The file list's name, in the writable and read-only folders and under
     // the hot-fix address.
     static constexpr const char* FileListName = "_files.txt";

@@ -477,6 +477,24 @@ std::string HexText(const void* data, size_t size) {
     return out;
 }
 
+bool FromHexText(std::string_view hex, std::vector<uint8_t>& out) {
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    out.clear();
+    if (hex.size() % 2) return false;
+    out.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(static_cast<uint8_t>(hi << 4 | lo));
+    }
+    return true;
+}
+
 std::string ToText(float v) { return FormatFloating(v, true, {}); }
 std::string ToText(double v) { return FormatFloating(v, false, {}); }
 std::string ToText(int64_t v) { return FormatInteger(v, {}); }

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -87,5 +88,9 @@ std::string FormatUnsigned(uint64_t v, std::string_view spec);
 
 // Bytes as lower-case hexadecimal digits, two a byte (digests, identifiers).
 std::string HexText(const void* data, size_t size);
+// Hexadecimal digits of either case, two a byte, back into `out`; false for
+// an odd length or a character that is not a digit (`out` then holds what
+// was read before it).
+bool FromHexText(std::string_view hex, std::vector<uint8_t>& out);
 
 }  // namespace engine

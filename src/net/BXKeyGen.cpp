@@ -7,6 +7,7 @@
 
 #include "app/Settings.h"
 #include "engine/Exceptions.h"
+#include "engine/Format.h"
 
 namespace bx {
 
@@ -20,13 +21,6 @@ constexpr std::array<const char*, 8> DefaultPsks{
     "62782d6465762d70736b2d332d2d2d33", "62782d6465762d70736b2d342d2d2d34", "62782d6465762d70736b2d352d2d2d35",
     "62782d6465762d70736b2d362d2d2d36", "62782d6465762d70736b2d372d2d2d37",
 };
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 Bytes Md5(const uint8_t* data, size_t size) {
     Bytes digest(16);
@@ -44,15 +38,13 @@ Bytes BXKeyGen::GetDefaultKey(int index) {
     if (index < 0 || index >= PskCount) throw engine::IndexOutOfRangeException("Index was outside the bounds of the array.");
     std::string name = PskSettingName(index);
     std::string hex = Settings::GetString(name, DefaultPsks[static_cast<size_t>(index)]);
-    Bytes key(KeySize);
-    bool ok = hex.size() == 2 * KeySize;
-    for (size_t i = 0; ok && i < key.size(); ++i) {
-        int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
-        ok = hi >= 0 && lo >= 0;
-        key[i] = static_cast<uint8_t>(ok ? hi << 4 | lo : 0);
-    }
+    Bytes key;
+    bool ok = hex.size() == 2 * KeySize && engine::FromHexText(hex, key);
     OPENSSL_cleanse(hex.data(), hex.size());
-    if (!ok) throw engine::InvalidOperationException("the setting " + name + " is not 32 hex digits");
+    if (!ok) {
+        OPENSSL_cleanse(key.data(), key.size());
+        throw engine::InvalidOperationException("the setting " + name + " is not 32 hex digits");
+    }
     return key;
 }
 

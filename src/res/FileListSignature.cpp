@@ -47,24 +47,12 @@ std::string Pem(EVP_PKEY* key, bool isPrivate) {
     return std::string(data, static_cast<size_t>(n));
 }
 
+// The signature's digits, without the blanks and line ends a file may carry.
 bool FromHex(const std::string& hex, std::vector<unsigned char>& out) {
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     std::string clean;
     for (char c : hex)
         if (c != '\n' && c != '\r' && c != ' ' && c != '\t') clean.push_back(c);
-    if (clean.size() % 2) return false;
-    out.clear();
-    for (size_t i = 0; i < clean.size(); i += 2) {
-        int hi = digit(clean[i]), lo = digit(clean[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out.push_back(static_cast<unsigned char>(hi * 16 + lo));
-    }
-    return true;
+    return engine::FromHexText(clean, out);
 }
 }  // namespace
 

@@ -328,3 +328,15 @@ TEST_F(EngineTest, RoutineStoppingItselfInsideItsStepIsSafe) {
     Frames(2);
     EXPECT_EQ(direct, 1);
 }
+
+TEST(HexText, RoundTripsAndRefusesWhatIsNotHex) {
+    const uint8_t bytes[] = {0x00, 0x7f, 0xa5, 0xff};
+    std::string hex = engine::HexText(bytes, sizeof bytes);
+    EXPECT_EQ(hex, "007fa5ff");
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(engine::FromHexText("007FA5ff", back));
+    EXPECT_EQ(back, std::vector<uint8_t>(std::begin(bytes), std::end(bytes)));
+    for (const char* bad : {"abc", "0g", "0 ", "-1"}) EXPECT_FALSE(engine::FromHexText(bad, back)) << bad;
+    EXPECT_TRUE(engine::FromHexText("", back));
+    EXPECT_TRUE(back.empty());
+}

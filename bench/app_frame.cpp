@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/BXApplication.h"
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Boot.h"
-#include "app/Util.h"
+#include "boot/Boot.h"
+#include "util/Util.h"
 #include "devserver/UpdateServer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -1,7 +1,7 @@
 #include "app/BXAppConfiguration.h"
 
 #include "app/BXApplication.h"
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 

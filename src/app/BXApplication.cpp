@@ -12,19 +12,14 @@
 #include "engine/SceneManager.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
-#include "hotfix/BXGameService.h"
-#include "net/BXNetworkService.h"
 #include "net/BXServerConfig.h"
 #include "net/BXSocketManager.h"
 #include "platform/BXSDKService.h"
 #include "platform/PlatformSdk.h"
-#include "res/BXResourceService.h"
 #include "res/BXResources.h"
 #include "res/BXVersionService.h"
 #include "res/VersionManager.h"
 #include "ui/Alert.h"
-#include "ui/BXLangService.h"
-#include "ui/BXScreenAdapterService.h"
 #include "ui/Lang.h"
 
 namespace bx {
@@ -35,6 +30,7 @@ engine::Ref<BXApplication> BXApplication::s_application;
 bool BXApplication::s_isFirstEntryGame = true;
 std::vector<BXApplication::TimestampCallback> BXApplication::s_synchronizeTimeStamp;
 BXApplication::TipsClickCallback BXApplication::s_onTipsClickCallback;
+BXApplication::ServiceInstaller BXApplication::s_installServices;
 
 namespace {
 constexpr const char* kInitFailed = "[{0}]很抱歉，游戏初始化出错，请重试或联系客服.\n[{1}]";
@@ -100,6 +96,8 @@ IBXService* BXApplication::FindService(const std::string& className) const {
     return nullptr;
 }
 
+void BXApplication::SetServiceInstaller(ServiceInstaller installer) { s_installServices = std::move(installer); }
+
 void BXApplication::ResetProcessState() {
     s_application.Reset();
     s_isFirstEntryGame = true;
@@ -115,13 +113,7 @@ void BXApplication::Awake() {
     if (!s_application) s_application = engine::Ref<BXApplication>(this);
     _services.reserve(10);
     engine::DontDestroyOnLoad(gameObject());
-    RegisterService(std::make_shared<BXVersionService>(), 3);
-    RegisterService(std::make_shared<BXSDKService>(), 2);
-    RegisterService(std::make_shared<BXResourceService>(), 1);
-    RegisterService(std::make_shared<BXNetworkService>(), 0);
-    RegisterService(std::make_shared<BXLangService>(), 0);
-    RegisterService(std::make_shared<BXScreenAdapterService>(), 0);
-    RegisterService(std::make_shared<BXGameService>(), 0);
+    if (s_installServices) s_installServices(*this);
     try {
         InitAppConfiguration();
         Log("init app config!");

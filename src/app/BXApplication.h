@@ -15,6 +15,7 @@
 // updates, LateUpdater. Quit disposes; destruction terminates the services
 // that are still registered.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@
 
 #include "app/DebugLevel.h"
 #include "app/IBXService.h"
-#include "app/Updater.h"
+#include "util/Updater.h"
 #include "engine/Camera.h"
 #include "engine/Delegate.h"
 #include "engine/GameObject.h"
@@ -118,6 +119,11 @@ public:
     static void ResetProcessState();
     // Registers a service (the built-in seven are registered at creation).
     bool RegisterService(std::shared_ptr<IBXService> service, uint32_t priority = 0);
+    // Registers the services of a run at creation, before they wake. The
+    // start-up wiring installs the built-in seven; without an installer the
+    // object starts with none.
+    using ServiceInstaller = std::function<void(BXApplication&)>;
+    static void SetServiceInstaller(ServiceInstaller installer);
 
 protected:
     void Awake() override;        // creation step
@@ -151,6 +157,7 @@ private:
     static bool s_isFirstEntryGame;
     static std::vector<TimestampCallback> s_synchronizeTimeStamp;
     static TipsClickCallback s_onTipsClickCallback;
+    static ServiceInstaller s_installServices;
 };
 
 }  // namespace bx

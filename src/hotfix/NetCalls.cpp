@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/BXApplication.h"
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Exceptions.h"
 #include "hotfix/Adapt_IMessage.h"
 #include "hotfix/ScriptRpcMessage.h"

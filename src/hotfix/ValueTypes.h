@@ -6,7 +6,7 @@
 // (app/DateTime.h).
 #include <cstdint>
 
-#include "app/DateTime.h"
+#include "util/DateTime.h"
 
 namespace bx {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/BXDebug.h"
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 #include "engine/Log.h"

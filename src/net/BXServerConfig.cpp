@@ -1,7 +1,7 @@
 #include "net/BXServerConfig.h"
 
 #include "app/BXAppConfiguration.h"
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Exceptions.h"
 
 namespace bx {

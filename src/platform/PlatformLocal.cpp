@@ -1,7 +1,7 @@
 #include "platform/PlatformLocal.h"
 
 #include "app/BXApplication.h"
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Application.h"
 #include "engine/Desktop.h"
 #include "engine/Engine.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/GLobal.h"
+#include "util/GLobal.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Template.h"

@@ -7,7 +7,7 @@
 #include <openssl/pem.h>
 #include <vector>
 
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/BXApplication.h"
-#include "app/GLobal.h"
-#include "app/Util.h"
+#include "util/GLobal.h"
+#include "util/Util.h"
 #include "engine/Exceptions.h"
 #include "engine/FileSystem.h"
 #include "engine/Format.h"

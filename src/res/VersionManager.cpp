@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/JsonRecord.h"
 #include "engine/PlayerPrefs.h"
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "net/BXHttp.h"
 #include "net/BXServerConfig.h"
 #include "platform/PlatformSdk.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/PlayerPrefs.h"
 
 namespace bx {

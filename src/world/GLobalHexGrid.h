@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GLobal.h"
+#include "util/GLobal.h"
 #include "engine/Math.h"
 #include "engine/Mesh.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/BXApplication.h"
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "engine/SceneManager.h"
 #include "support/TestEngine.h"
 #include "support/Alerts.h"

@@ -2,7 +2,7 @@
 
 #include "app/BXAppConfiguration.h"
 #include "app/FpsCounter.h"
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "AppFixture.h"
 #include "engine/Application.h"
 #include "engine/LogConsole.h"

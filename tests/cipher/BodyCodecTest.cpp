@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CipherTestSupport.h"
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Exceptions.h"
 #include "net/BXHttp.h"
 #include "net/BXKeyGen.h"

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "CipherTestSupport.h"
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Exceptions.h"
 #include "net/BXKeyGen.h"
 

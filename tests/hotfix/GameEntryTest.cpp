@@ -4,7 +4,7 @@
 
 #include "support/ScriptTestSupport.h"
 #include "app/BXApplication.h"
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "engine/SceneManager.h"
 #include "hotfix/BXGameService.h"
 #include "hotfix/CodeLoader.h"

@@ -9,8 +9,8 @@
 
 #include "support/ScriptTestSupport.h"
 #include "app/BXApplication.h"
-#include "app/Boot.h"
-#include "app/Settings.h"
+#include "boot/Boot.h"
+#include "util/Settings.h"
 #include "devserver/GameServer.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "devserver/GameServer.h"
 #include "engine/GameObject.h"
 #include "net/BaseRpc.h"

@@ -1,7 +1,7 @@
 // Frames, envelopes, the byte buffer and the payload XOR.
 #include <gtest/gtest.h>
 
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Exceptions.h"
 #include "net/BaseRpc.h"
 #include "net/ByteArray.h"

@@ -1,6 +1,6 @@
 // The network service on a booted application object.
 #include "app/BXApplication.h"
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "engine/SceneManager.h"
 #include "net/BXHttp.h"
 #include "net/BXSocket.h"

@@ -1,7 +1,7 @@
 // The download panel and the writing of one hot-update file.
 #include <gtest/gtest.h>
 
-#include "app/Util.h"
+#include "util/Util.h"
 #include "res/BXResources.h"
 #include "res/Downloader.h"
 #include "res/HotUpdateManager.h"

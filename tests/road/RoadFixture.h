@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "../app/AppFixture.h"
-#include "app/Settings.h"
-#include "app/Util.h"
+#include "util/Settings.h"
+#include "util/Util.h"
 #include "devserver/UpdateServer.h"
 #include "engine/Network.h"
 #include "platform/PlatformSdk.h"

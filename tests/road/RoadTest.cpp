@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "engine/FileSystem.h"
-#include "app/GLobal.h"
-#include "app/Settings.h"
-#include "app/Util.h"
+#include "util/GLobal.h"
+#include "util/Settings.h"
+#include "util/Util.h"
 #include "hotfix/CodeLoader.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/BXApplication.h"
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "res/BXVersionService.h"

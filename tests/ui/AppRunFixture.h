@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/BXApplication.h"
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "engine/Application.h"
 #include "engine/Desktop.h"
 #include "engine/PlayerPrefs.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Settings.h"
+#include "util/Settings.h"
 #include "engine/Url.h"
 #include "net/BXServerConfig.h"
 #include "res/VersionManager.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Easing.h"
+#include "util/Easing.h"
 
 namespace {
 

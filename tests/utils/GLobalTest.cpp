@@ -6,10 +6,10 @@
 #include <fstream>
 #include <limits>
 
-#include "app/BXCrc32.h"
-#include "app/GLobal.h"
-#include "app/Util.h"
-#include "app/VectorExtensions.h"
+#include "util/BXCrc32.h"
+#include "util/GLobal.h"
+#include "util/Util.h"
+#include "util/VectorExtensions.h"
 #include "engine/GameObject.h"
 #include "engine/Network.h"
 #include "support/TestEngine.h"

@@ -4,9 +4,9 @@
 #include <queue>
 #include <random>
 
-#include "app/PoolFactory.h"
-#include "app/PriorityQueue.h"
-#include "app/StringBuilderPool.h"
+#include "util/PoolFactory.h"
+#include "util/PriorityQueue.h"
+#include "util/StringBuilderPool.h"
 #include "support/TestEngine.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <optional>
 
-#include "app/DateTime.h"
-#include "app/TimeParse.h"
+#include "util/DateTime.h"
+#include "util/TimeParse.h"
 #include "engine/Exceptions.h"
 
 namespace {

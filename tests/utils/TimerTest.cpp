@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app/BXTimeLine.h"
-#include "app/BXTimer.h"
-#include "app/Delay.h"
-#include "app/SchedulerEditor.h"
+#include "util/BXTimeLine.h"
+#include "util/BXTimer.h"
+#include "util/Delay.h"
+#include "util/SchedulerEditor.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "support/TestEngine.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bundle/BundleBuilder.h"
-#include "app/Util.h"
+#include "util/Util.h"
 #include "engine/FileSystem.h"
 #include "res/FileListSignature.h"
 #include "res/HotfixMetaInfo.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "hotfix/CodeLoader.h"
 #include "platform/PlatformSdk.h"
 #include "engine/GameObject.h"

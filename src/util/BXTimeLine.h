@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/BXTimeLineArg.h"
+#include "util/BXTimeLineArg.h"
 
 namespace bx {
 

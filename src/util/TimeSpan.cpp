@@ -1,4 +1,4 @@
-#include "app/TimeSpan.h"
+#include "util/TimeSpan.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "app/BXCrc32.h"
+#include "util/BXCrc32.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/StringBuilderPool.h"
+#include "util/StringBuilderPool.h"
 
 #include <unordered_set>
 #include <vector>

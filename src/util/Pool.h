@@ -15,8 +15,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/PoolExpandRule.h"
-#include "app/PoolIdentity.h"
+#include "util/PoolExpandRule.h"
+#include "util/PoolIdentity.h"
 #include "engine/Exceptions.h"
 #include "engine/Log.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Wires a run: the first scene, the built-in templates and the process-level
+// Wires a run (the composition above the services): the first scene, the built-in templates and the process-level
 // state. bx-player and the test fixtures both start through here.
 #include <string>
 

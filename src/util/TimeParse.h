@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/DateTime.h"
+#include "util/DateTime.h"
 
 namespace bx {
 

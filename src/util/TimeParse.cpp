@@ -1,8 +1,8 @@
-#include "app/TimeParse.h"
+#include "util/TimeParse.h"
 
 #include <cmath>
 
-#include "app/GLobal.h"
+#include "util/GLobal.h"
 #include "engine/Exceptions.h"
 
 namespace bx {

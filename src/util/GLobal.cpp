@@ -1,4 +1,4 @@
-#include "app/GLobal.h"
+#include "util/GLobal.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/Easing.h"
+#include "util/Easing.h"
 
 #include <cmath>
 

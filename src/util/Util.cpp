@@ -1,4 +1,4 @@
-#include "app/Util.h"
+#include "util/Util.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "app/SchedulerEditor.h"
+#include "util/SchedulerEditor.h"
 
 namespace bx {
 

@@ -1,8 +1,8 @@
-#include "app/BXTimer.h"
+#include "util/BXTimer.h"
 
 #include <cmath>
 
-#include "app/GLobal.h"
+#include "util/GLobal.h"
 #include "engine/Time.h"
 
 namespace bx {

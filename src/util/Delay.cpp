@@ -1,4 +1,4 @@
-#include "app/Delay.h"
+#include "util/Delay.h"
 
 #include "engine/Time.h"
 

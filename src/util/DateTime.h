@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/DateTimeFormatInfo.h"
-#include "app/TimeSpan.h"
+#include "util/DateTimeFormatInfo.h"
+#include "util/TimeSpan.h"
 
 namespace bx {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Makes object pools (see Pool).
-#include "app/Pool.h"
+#include "util/Pool.h"
 
 namespace bx {
 

@@ -1,4 +1,4 @@
-#include "app/DateTime.h"
+#include "util/DateTime.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/Updater.h"
+#include "util/Updater.h"
 
 namespace bx {
 

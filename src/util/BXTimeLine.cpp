@@ -1,4 +1,4 @@
-#include "app/BXTimeLine.h"
+#include "util/BXTimeLine.h"
 
 #include <algorithm>
 

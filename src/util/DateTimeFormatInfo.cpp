@@ -1,4 +1,4 @@
-#include "app/DateTimeFormatInfo.h"
+#include "util/DateTimeFormatInfo.h"
 
 namespace bx {
 

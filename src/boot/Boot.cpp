@@ -1,11 +1,11 @@
-#include "app/Boot.h"
+#include "boot/Boot.h"
 
 #include <filesystem>
 
 #include "app/BXApplication.h"
 #include "app/FpsCounter.h"
-#include "app/Settings.h"
-#include "app/Util.h"
+#include "util/Settings.h"
+#include "util/Util.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/CrashReporter.h"
@@ -14,6 +14,10 @@
 #include "engine/LogConsole.h"
 #include "engine/SceneManager.h"
 #include "hotfix/BXGameService.h"
+#include "net/BXNetworkService.h"
+#include "platform/BXSDKService.h"
+#include "res/BXResourceService.h"
+#include "ui/BXScreenAdapterService.h"
 #include "hotfix/CodeLoader.h"
 #include "net/BXServerConfig.h"
 #include "net/NetworkLoading.h"
@@ -73,10 +77,22 @@ std::vector<uint8_t> LoadGameplayAssembly() {
     script::Runtime::AddSearchPath(ec ? engine::Application::streamingAssetsPath() + "/Managed" : managed.string());
     return std::vector<uint8_t>(dll->begin(), dll->end());
 }
+
+// The seven services, in the order and with the priorities they wake by.
+void InstallServices(BXApplication& app) {
+    app.RegisterService(std::make_shared<BXVersionService>(), 3);
+    app.RegisterService(std::make_shared<BXSDKService>(), 2);
+    app.RegisterService(std::make_shared<BXResourceService>(), 1);
+    app.RegisterService(std::make_shared<BXNetworkService>(), 0);
+    app.RegisterService(std::make_shared<BXLangService>(), 0);
+    app.RegisterService(std::make_shared<BXScreenAdapterService>(), 0);
+    app.RegisterService(std::make_shared<BXGameService>(), 0);
+}
 }  // namespace
 
 void PrepareRun(const FirstSceneOptions& options) {
     BXApplication::ResetProcessState();
+    BXApplication::SetServiceInstaller(InstallServices);
     Settings::Reset();
     PlatformSdk::Reset();
     BXResources::HOTUPDATE_FINISHED = false;

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "util/Settings.h"
 
 #include <filesystem>
 #include <fstream>

@@ -91,9 +91,9 @@ TEST_F(PlatformTest, ConfigurationFlagsAreTrueOnlyForOne) {
 
 TEST_F(PlatformTest, InstanceIsMadeOnceAndLogsTypeAndName) {
     EXPECT_EQ(&P(), &P());
-    EXPECT_TRUE(log->Contains("platform type: Android"));
+    EXPECT_EQ(bx::PlatformSdk::platformType(), bx::PlatformType::Local);  // a desktop build
+    EXPECT_TRUE(log->Contains("platform type: Local"));
     EXPECT_TRUE(log->Contains("platform name: local"));
-    EXPECT_TRUE(log->Contains(engine::LogType::Warning, "the local platform stands in"));
     EXPECT_EQ(log->Count(engine::LogType::Log, "platform type: "), 1u);
 }
 

@@ -16,6 +16,7 @@
 #include "util/Settings.h"
 #include "util/Util.h"
 #include "devserver/UpdateServer.h"
+#include "engine/IosNative.h"
 #include "engine/Network.h"
 #include "platform/PlatformSdk.h"
 #include "res/HotfixMetaInfo.h"
@@ -37,6 +38,7 @@ protected:
     }
     void TearDown() override {
         engine::Network::set_internetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        engine::IosNative::RegisterEntry(nullptr);
         AppFixture::TearDown();  // the engine closes its kept-alive connections first
         server.Stop();
         std::error_code ec;
@@ -52,6 +54,11 @@ protected:
             for (const char* key : {"GsOnlineSerUrl", "OnlineTestSerUrl", "LocalSerUrl"})
                 bx::Settings::Set(key, server.BaseUrl());
             bx::PlatformSdk::SelectPlatformType(platform);
+            // A phone's native side that knows only the server's address.
+            std::string base = server.BaseUrl();
+            engine::IosNative::RegisterEntry([base](const std::string& func, const std::string&) {
+                return func == "getMainServerUrl" ? base : std::string();
+            });
             if (before) before();
         });
     }

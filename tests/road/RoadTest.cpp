@@ -265,7 +265,7 @@ TEST_F(RoadTest, APackageUpdateGoesToThePlatformAndRestartsWhenConfirmed) {
 
 TEST_F(RoadTest, ACheckThatFailsOffersRetryAndAnEmptyErrorBodyIsStillAFailure) {
     server.SetCheckReply(500, "");
-    BootRoad("9.9.9.9", {}, PlatformType::Android);
+    BootRoad("9.9.9.9", {}, PlatformType::Ios);
     auto* phone = WaitAlert<AlertYesNoN>();
     ASSERT_NE(phone, nullptr);
     EXPECT_EQ(TextOf(phone), "网络异常，请重试登录[检查游戏版本失败]。");
@@ -309,7 +309,7 @@ TEST_F(RoadTest, UnreadableRepliesAndUndefinedTypesShowTheUpdateFailedAlert) {
     }
     RestartEngine();
     server.SetCheckReply(200, R"({"type":3})");
-    BootRoad("9.9.9.9", {}, PlatformType::Android);
+    BootRoad("9.9.9.9", {}, PlatformType::Ios);
     auto* phone = WaitAlert<AlertYesNoN>();
     ASSERT_NE(phone, nullptr);
     EXPECT_EQ(TextOf(phone), "版本更新失败");

@@ -51,6 +51,9 @@ public class Game {
         MessageHandler.OnGame = BaseRpc.OnGame;
         MessageHandler.OnPush = OnPush;
         BaseRpc.Init();
+        // The install-time unpacker: after a new installation it unpacks the
+        // shipped archive; otherwise it runs its version check.
+        TestNewAssetsManager.TestAssetsManager();
 
         BXSocket socket = BXSocketManager.Instance.DefaultSocket;
         socket.OnClose = reason => Engine.Debug.Log("GamePlay socket closed: " + reason);

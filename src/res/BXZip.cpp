@@ -257,7 +257,8 @@ std::optional<std::string> BXZip::UnZip(const std::string& zipedFile, const std:
 
 namespace {
 engine::Routine SlicedExtraction(std::function<Archive()> open, double total, std::string strDirectory, bool overWrite,
-                                 std::function<void(float)> onProgress) {
+                                 std::function<void(float)> onProgress, BXZip::ErrorCallback onError) {
+    std::optional<std::string> failure;
     try {
         std::string root = WithSlash(strDirectory);
         Archive z = open();
@@ -277,33 +278,40 @@ engine::Routine SlicedExtraction(std::function<Archive()> open, double total, st
             }
         }
         z.reset();
-    } catch (...) {
-        // The caller watches only the progress: a failure shows there as -1.
-        Report(onProgress, -1.0f);
-        throw;
+    } catch (const std::exception& e) {
+        if (!onError) {
+            // A caller that watches only the progress sees the failure as -1.
+            Report(onProgress, -1.0f);
+            throw;
+        }
+        failure = e.what();
+    }
+    if (failure) {
+        onError(failure->empty() ? std::string("the archive cannot be extracted") : *failure);
+        co_return;
     }
     Report(onProgress, 1.0f);
 }
 }  // namespace
 
 engine::Routine BXZip::UnZipAsync(std::string zipedFile, std::string strDirectory, std::string password, bool overWrite,
-                                  std::function<void(float)> onProgress) {
+                                  std::function<void(float)> onProgress, ErrorCallback onError) {
     std::error_code ec;
     double total = static_cast<double>(fs::file_size(zipedFile, ec));
     if (ec) total = 0;
     return SlicedExtraction([zipedFile, password] { return OpenArchive(zipedFile, password); }, total,
-                            std::move(strDirectory), overWrite, std::move(onProgress));
+                            std::move(strDirectory), overWrite, std::move(onProgress), std::move(onError));
 }
 
 engine::Routine BXZip::UnZipAsync(std::shared_ptr<std::istream> stream, std::string strDirectory, std::string password,
-                                  bool overWrite, std::function<void(float)> onProgress) {
+                                  bool overWrite, std::function<void(float)> onProgress, ErrorCallback onError) {
     auto bytes = std::make_shared<std::string>();
     if (stream) bytes->assign(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
     double total = static_cast<double>(bytes->size());
     return SlicedExtraction([bytes, password, hasStream = stream != nullptr] {
         if (!hasStream) throw engine::ArgumentNullException("Value cannot be null. Parameter name: stream");
         return OpenArchive(bytes, password);
-    }, total, std::move(strDirectory), overWrite, std::move(onProgress));
+    }, total, std::move(strDirectory), overWrite, std::move(onProgress), std::move(onError));
 }
 
 // ---- [SECTION] archive creation ---------------------------------------------------------

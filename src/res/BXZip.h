@@ -32,13 +32,18 @@ public:
                                             const std::string& password, bool overWrite,
                                             std::function<void(float)> onProgress);
     // The same in per-frame slices of about Threshold compressed bytes; ends
-    // with progress 1.0. A failure reports progress -1 and then raises to
-    // whatever runs the routine.
+    // with progress 1.0. A failure ends the routine: with `onError` it is
+    // handed the failure's full text (and progress stops short of 1.0);
+    // without, progress -1 is reported and the failure raised to whatever
+    // runs the routine.
+    using ErrorCallback = std::function<void(const std::string& error)>;
     static engine::Routine UnZipAsync(std::string zipedFile, std::string strDirectory, std::string password,
-                                      bool overWrite, std::function<void(float)> onProgress);
+                                      bool overWrite, std::function<void(float)> onProgress,
+                                      ErrorCallback onError = nullptr);
     // The same for a readable stream (read whole when the routine starts).
     static engine::Routine UnZipAsync(std::shared_ptr<std::istream> stream, std::string strDirectory,
-                                      std::string password, bool overWrite, std::function<void(float)> onProgress);
+                                      std::string password, bool overWrite, std::function<void(float)> onProgress,
+                                      ErrorCallback onError = nullptr);
     // Writes outPutDir + "/" + (last part of sourceDir) + ".zip" of every file
     // below sourceDir whose path below it contains neither "meta" nor
     // "manifest", and every empty folder; an archive inside its source folder

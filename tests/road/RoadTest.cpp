@@ -240,7 +240,8 @@ TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) 
     EXPECT_EQ(TextOf(done), "更新成功");
     EXPECT_EQ(ReadW("_files.txt"), ServerList());
     for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
-        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;  // shipped, never fetched
+        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle" || record.Path() == "AssetBundle/p/pfb_assetsmanager.abundle")
+            continue;  // shipped, never fetched
         EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
     done->OnClick();

@@ -45,6 +45,11 @@ protected:
         std::filesystem::remove_all(release, ec);
     }
 
+    // The bundles the update release ships unchanged (never fetched).
+    static bool ShippedUnchanged(const std::string& path) {
+        return path == "AssetBundle/p/pfb_fpscounter.abundle" || path == "AssetBundle/p/pfb_assetsmanager.abundle";
+    }
+
     // Boots the first scene of a package of `version` with the server addresses on loopback.
     void BootRoad(const std::string& version = "9.9.9.9", const std::function<void()>& before = {},
                   bx::PlatformType platform = bx::PlatformType::Local) {

@@ -29,7 +29,7 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-std::u16string ToUtf16(const std::string& s) {
+std::u16string ToUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -337,7 +337,8 @@ Stats GetStats() {
 struct AndroidJavaClass::Impl {
     jclass cls = nullptr;  // global
     std::mutex mutex;
-    std::unordered_map<std::string, jmethodID> methods;  // name + signature
+    // Method ids by name, one table per arity and result kind.
+    std::unordered_map<std::string, jmethodID> methods[AndroidJavaClass::MaxArguments + 1][2];
 };
 
 AndroidJavaClass::AndroidJavaClass(const std::string& className) : _className(className), _impl(std::make_unique<Impl>()) {
@@ -361,70 +362,95 @@ AndroidJavaClass::~AndroidJavaClass() {
     }
 }
 
-std::string AndroidJavaClass::Signature(size_t arity, bool returnsString) {
-    std::string sig = "(";
-    for (size_t i = 0; i < arity; ++i) sig += "Ljava/lang/String;";
-    sig += returnsString ? ")Ljava/lang/String;" : ")V";
-    return sig;
+const std::string& AndroidJavaClass::Signature(size_t arity, bool returnsString) {
+    static const auto table = [] {
+        std::vector<std::string> t;
+        for (size_t n = 0; n <= MaxArguments; ++n)
+            for (bool text : {false, true}) {
+                std::string sig = "(";
+                for (size_t i = 0; i < n; ++i) sig += "Ljava/lang/String;";
+                sig += text ? ")Ljava/lang/String;" : ")V";
+                t.push_back(std::move(sig));
+            }
+        return t;
+    }();
+    if (arity > MaxArguments) throw ArgumentOutOfRangeException("a bridge call takes at most 4 arguments");
+    return table[arity * 2 + (returnsString ? 1 : 0)];
 }
 
 namespace {
 
 jmethodID StaticMethod(JNIEnv* env, AndroidJavaClass::Impl& impl, const std::string& className, const std::string& method,
-                       const std::string& signature) {
-    std::string key = method;
-    key += signature;
+                       size_t arity, bool returnsString) {
+    auto& table = impl.methods[arity][returnsString ? 1 : 0];
     {
         std::lock_guard<std::mutex> lock(impl.mutex);
-        auto it = impl.methods.find(key);
-        if (it != impl.methods.end()) return it->second;
+        auto it = table.find(method);
+        if (it != table.end()) return it->second;
     }
+    const std::string& signature = AndroidJavaClass::Signature(arity, returnsString);
     jmethodID id = env->GetStaticMethodID(impl.cls, method.c_str(), signature.c_str());
     // A missing method leaves NoSuchMethodError pending.
     ThrowIfPending(env, "static " + className + "." + method + signature);
     if (!id) throw AndroidJavaException("java.lang.NoSuchMethodError: " + method + signature);
     std::lock_guard<std::mutex> lock(impl.mutex);
-    impl.methods.emplace(std::move(key), id);
+    table.emplace(method, id);
     return id;
 }
 
-// The arguments as Java strings, each released with the holder.
-std::vector<LocalRef> JavaArguments(JNIEnv* env, const std::vector<std::string>& args, std::vector<jvalue>& values) {
-    std::vector<LocalRef> refs;
-    refs.reserve(args.size());
-    values.resize(args.size());
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::u16string text = ToUtf16(args[i]);
-        jstring s = env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
-        refs.emplace_back(env, s);
-        if (!s) ThrowIfPending(env, "argument " + std::to_string(i));
-        values[i].l = s;
-    }
-    return refs;
+bool IsPlainAscii(std::string_view s) {
+    for (char c : s)
+        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
+
+// The arguments as Java strings, released when the holder ends.
+struct JavaArguments {
+    JNIEnv* env;
+    jvalue values[AndroidJavaClass::MaxArguments + 1] = {};
+    size_t made = 0;
+    JavaArguments(JNIEnv* e, const std::string_view* args, size_t count) : env(e) {
+        for (size_t i = 0; i < count; ++i) {
+            jstring s;
+            // Plain ASCII reads the same in the machine's modified UTF-8.
+            if (IsPlainAscii(args[i])) {
+                s = env->NewStringUTF(std::string(args[i]).c_str());
+            } else {
+                std::u16string text = ToUtf16(args[i]);
+                s = env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
+            }
+            if (!s) ThrowIfPending(env, "argument " + std::to_string(i));
+            values[i].l = s;
+            made = i + 1;
+        }
+    }
+    ~JavaArguments() {
+        for (size_t i = 0; i < made; ++i) env->DeleteLocalRef(values[i].l);
+    }
+    JavaArguments(const JavaArguments&) = delete;
+    JavaArguments& operator=(const JavaArguments&) = delete;
+};
 
 }  // namespace
 
-std::string AndroidJavaClass::CallString(const std::string& method, const std::vector<std::string>& args) {
+std::string AndroidJavaClass::CallString(const std::string& method, const std::string_view* args, size_t count) {
     JNIEnv* env = Env();
-    jmethodID id = StaticMethod(env, *_impl, _className, method, Signature(args.size(), true));
-    std::vector<jvalue> values;
-    auto refs = JavaArguments(env, args, values);
-    M().calls.fetch_add(1);
-    LocalRef result(env, env->CallStaticObjectMethodA(_impl->cls, id, values.data()));
+    jmethodID id = StaticMethod(env, *_impl, _className, method, count, true);
+    JavaArguments arguments(env, args, count);
+    M().calls.fetch_add(1, std::memory_order_relaxed);
+    LocalRef result(env, env->CallStaticObjectMethodA(_impl->cls, id, arguments.values));
     ThrowIfPending(env);
     std::string text = ReadJavaString(env, static_cast<jstring>(result.get()));
     ThrowIfPending(env);
     return text;
 }
 
-void AndroidJavaClass::CallVoid(const std::string& method, const std::vector<std::string>& args) {
+void AndroidJavaClass::CallVoid(const std::string& method, const std::string_view* args, size_t count) {
     JNIEnv* env = Env();
-    jmethodID id = StaticMethod(env, *_impl, _className, method, Signature(args.size(), false));
-    std::vector<jvalue> values;
-    auto refs = JavaArguments(env, args, values);
-    M().calls.fetch_add(1);
-    env->CallStaticVoidMethodA(_impl->cls, id, values.data());
+    jmethodID id = StaticMethod(env, *_impl, _className, method, count, false);
+    JavaArguments arguments(env, args, count);
+    M().calls.fetch_add(1, std::memory_order_relaxed);
+    env->CallStaticVoidMethodA(_impl->cls, id, arguments.values);
     ThrowIfPending(env);
 }
 

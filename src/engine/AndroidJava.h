@@ -24,6 +24,7 @@
 // null Java string comes back as the empty text.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -93,19 +94,21 @@ public:
     template <class R, class... A>
     R CallStatic(const std::string& method, const A&... args) {
         static_assert(std::is_same_v<R, void> || std::is_same_v<R, std::string>, "results are texts or nothing");
-        const std::vector<std::string> list{std::string(args)...};
-        if constexpr (std::is_same_v<R, void>) CallVoid(method, list);
-        else return CallString(method, list);
+        static_assert(sizeof...(A) <= MaxArguments, "too many arguments");
+        const std::string_view list[sizeof...(A) + 1] = {std::string_view(args)..., std::string_view()};
+        if constexpr (std::is_same_v<R, void>) CallVoid(method, list, sizeof...(A));
+        else return CallString(method, list, sizeof...(A));
     }
 
+    static constexpr size_t MaxArguments = 4;
     // The JNI signature of a static method taking `arity` strings.
-    static std::string Signature(size_t arity, bool returnsString);
+    static const std::string& Signature(size_t arity, bool returnsString);
 
     struct Impl;  // the library state: the class reference and the method ids
 
 private:
-    std::string CallString(const std::string& method, const std::vector<std::string>& args);
-    void CallVoid(const std::string& method, const std::vector<std::string>& args);
+    std::string CallString(const std::string& method, const std::string_view* args, size_t count);
+    void CallVoid(const std::string& method, const std::string_view* args, size_t count);
     std::string _className;
     std::unique_ptr<Impl> _impl;
 };

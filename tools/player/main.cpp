@@ -1,13 +1,16 @@
 // bx-player: boots the first scene and runs frames, headless.
 //   bx-player [--manual] [--frames N] [--dt S] [--seconds S]
 //             [--writable DIR] [--readonly DIR] [--version V] [--release]
-//             [--press-alerts]
+//             [--press-alerts] [--platform local|android|ios] [--java-classpath DIR]
 // Real clock at 60 frames per second by default; --manual steps the manual
 // clock as fast as it can. Exits 0 once the application has quit.
 // The text of a download panel is logged whenever it changes ("player:
 // progress ..."); --press-alerts stands for a player who presses the top
 // alert's own button (OK, or No of a two-button alert) once it has been
-// open for 30 frames, logging its text.
+// open for 30 frames, logging its text. --platform picks the platform SDK
+// (local by default); android runs the Java bridge class found on
+// --java-classpath, and since the Java machine and the IL runtime are kept
+// to processes of their own, such a run enters no gameplay assembly.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 
 #include "boot/Boot.h"
 #include "hotfix/CodeLoader.h"
+#include "engine/AndroidJava.h"
 #include "platform/PlatformSdk.h"
 #include "engine/GameObject.h"
 #include "res/Downloader.h"
@@ -28,7 +32,7 @@
 namespace {
 void Usage() {
     std::cerr << "usage: bx-player [--manual] [--frames N] [--dt S] [--seconds S] [--writable DIR] [--readonly DIR]"
-                 " [--version V] [--release] [--press-alerts]\n";
+                 " [--version V] [--release] [--press-alerts] [--platform local|android|ios] [--java-classpath DIR]\n";
 }
 }  // namespace
 
@@ -42,6 +46,8 @@ int main(int argc, char** argv) {
     // The shipped scene runs the gameplay assembly of the bundles in its own domain.
     scene.appMode = bx::AppMode::InterpreterHotFix;
     bool pressAlerts = false;
+    bx::PlatformType platform = bx::PlatformType::Local;  // a desktop build
+    std::string javaClassPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -60,6 +66,17 @@ int main(int argc, char** argv) {
         else if (arg == "--version") scene.version = value();
         else if (arg == "--release") scene.debugLevel = bx::DebugLevel::Release;
         else if (arg == "--press-alerts") pressAlerts = true;
+        else if (arg == "--java-classpath") javaClassPath = value();
+        else if (arg == "--platform") {
+            std::string kind = value();
+            if (kind == "local") platform = bx::PlatformType::Local;
+            else if (kind == "android") platform = bx::PlatformType::Android;
+            else if (kind == "ios") platform = bx::PlatformType::Ios;
+            else {
+                Usage();
+                return 2;
+            }
+        }
         else {
             Usage();
             return 2;
@@ -68,8 +85,15 @@ int main(int argc, char** argv) {
     engine::Debug::AddSink(std::make_shared<engine::TerminalLogSink>());
     try {
         engine::Engine eng(options);
+        if (platform == bx::PlatformType::Android) {
+            scene.gameplayEntry = false;
+            engine::AndroidJava::Options java;
+            if (!javaClassPath.empty()) java.classPath = javaClassPath;
+            else java = engine::AndroidJava::CurrentOptions();
+            engine::AndroidJava::Configure(java);
+        }
         bx::PrepareRun(scene);
-        bx::PlatformSdk::SelectPlatformType(bx::PlatformType::Local);  // a desktop build
+        bx::PlatformSdk::SelectPlatformType(platform);
         engine::SceneManager::LoadSceneImmediate(scene.sceneName);
         std::string lastProgress;
         engine::Ref<bx::AlertBase> seenAlert;

@@ -1,0 +1,187 @@
+#include "world/SmoothMove.h"
+
+#include <string>
+
+#include "engine/Exceptions.h"
+#include "engine/Time.h"
+
+namespace bx {
+
+using engine::Vector3;
+
+namespace {
+// Turns `t` so that its forward is `forward`, up kept toward world up; a zero
+// direction leaves the rotation as it is.
+void SetForward(engine::Transform& t, Vector3 forward) {
+    Vector3 f = forward.normalized();
+    if (f == Vector3::zero()) return;
+    Vector3 right = Vector3::Cross(Vector3::up(), f);
+    if (right.sqrMagnitude() < 1e-12f) right = Vector3::Cross(t.up(), f);
+    right = right.normalized();
+    Vector3 up = Vector3::Cross(f, right);
+    // Rotation matrix columns (right, up, f) to a quaternion.
+    float m00 = right.x, m01 = up.x, m02 = f.x;
+    float m10 = right.y, m11 = up.y, m12 = f.y;
+    float m20 = right.z, m21 = up.z, m22 = f.z;
+    float trace = m00 + m11 + m22;
+    engine::Quaternion q;
+    if (trace > 0) {
+        float s = std::sqrt(trace + 1.0f) * 2;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+        float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
+        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
+        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    t.set_rotation(q);
+}
+
+// The unit direction of a stretch; none (zero) for a stretch of length zero.
+Vector3 Direction(Vector3 from, Vector3 to) { return (to - from).normalized(); }
+}  // namespace
+
+// ---- [SECTION] sampling ------------------------------------------------------------
+
+std::vector<Vector3> SmoothMove::CalculateCurve(const std::vector<Vector3>& points, int32_t smooth) {
+    if (smooth < 1) throw engine::ArgumentOutOfRangeException("smooth must be 1 or more, was " + std::to_string(smooth));
+    if (points.empty()) throw engine::ArgumentException("a path needs at least one point");
+    _smooth = smooth;
+    const size_t n = points.size();
+    const size_t s = static_cast<size_t>(smooth);
+    const size_t m = s * (n - 1) + 1;
+    std::vector<Vector3> samples(m);
+    lengthArr.assign(m, 0.0f);
+    realTimeArr.assign(m, 0.0f);
+    samples[0] = points[0];
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Vector3 q0 = points[i == 0 ? 0 : i - 1];
+        const Vector3 q1 = points[i];
+        const Vector3 q2 = points[i + 1];
+        const Vector3 q3 = points[i + 2 < n ? i + 2 : n - 1];
+        for (size_t k = 1; k < s; ++k) {
+            float t = static_cast<float>(k) / static_cast<float>(s);
+            float t2 = t * t, t3 = t2 * t;
+            samples[i * s + k] = 0.5f * (2.0f * q1 + (q2 - q0) * t + (2.0f * q0 - 5.0f * q1 + 4.0f * q2 - q3) * t2 +
+                                         (3.0f * q1 - q0 - 3.0f * q2 + q3) * t3);
+        }
+        samples[(i + 1) * s] = q2;
+    }
+    for (size_t j = 1; j < m; ++j) lengthArr[j] = lengthArr[j - 1] + Vector3::Distance(samples[j - 1], samples[j]);
+    const float total = lengthArr[m - 1];
+    // A path of coincident points has no length to share out: every sample
+    // counts as reached, and the object stands at its point.
+    if (total > 0)
+        for (size_t j = 0; j < m; ++j) realTimeArr[j] = lengthArr[j] / total;
+    return samples;
+}
+
+void SmoothMove::Init(const std::vector<Vector3>& pathList, float time, int32_t smooth) {
+    wayPoint = CalculateCurve(pathList, smooth);
+    totalMoveTime = time;
+    moveTime = 0;
+    timePrecent = 0;
+    timeScale = 1;
+    nowId = 0;
+    VerifyPointId = 0;
+    start = false;
+    tarForward = transform().forward();
+}
+
+// ---- [SECTION] motion --------------------------------------------------------------
+
+float SmoothMove::Fraction(float elapsed) const { return totalMoveTime > 0 ? elapsed / totalMoveTime : 1.0f; }
+
+Vector3 SmoothMove::PointOnStretch(float fraction) const {
+    const float from = realTimeArr[nowId], to = realTimeArr[nowId + 1];
+    const float span = to - from;
+    const float f = span > 0 ? engine::Mathf::Clamp01((fraction - from) / span) : 1.0f;
+    const Vector3 a = wayPoint[nowId];
+    return a + f * (wayPoint[nowId + 1] - a);
+}
+
+void SmoothMove::GlobalUpdate() {
+    const int32_t m = static_cast<int32_t>(wayPoint.size());
+    if (!start || nowId >= m - 1) return;
+    const float dt = engine::Time::deltaTime();
+    moveTime += dt * timeScale;
+    timePrecent = Fraction(moveTime);
+    if (timePrecent >= realTimeArr[nowId + 1]) {
+        while (nowId < m - 2) {
+            if (nowId == VerifyPointId) timeScale = 1;
+            if (timePrecent < realTimeArr[nowId + 1]) break;
+            ++nowId;
+        }
+        if (Vector3 d = Direction(wayPoint[nowId], wayPoint[nowId + 1]); d != Vector3::zero()) tarForward = d;
+    }
+    auto& t = transform();
+    t.set_position(PointOnStretch(timePrecent));
+    const Vector3 forward = t.forward();
+    SetForward(t, Vector3::Lerp(forward, tarForward, engine::Mathf::Clamp01(dt * 6)));
+}
+
+void SmoothMove::Goto(float time) {
+    const int32_t m = static_cast<int32_t>(wayPoint.size());
+    if (m == 0) throw engine::InvalidOperationException("SmoothMove has no path: Init it before Goto");
+    moveTime = time;
+    timePrecent = Fraction(time);
+    auto& t = transform();
+    if (m == 1) {
+        nowId = 0;
+        t.set_position(wayPoint[0]);
+        return;
+    }
+    int32_t j = 0;
+    while (j != m - 2 && !(timePrecent < realTimeArr[j + 1])) ++j;
+    nowId = j;
+    t.set_position(PointOnStretch(timePrecent));
+    if (Vector3 d = Direction(wayPoint[nowId], wayPoint[nowId + 1]); d != Vector3::zero()) SetForward(t, d);
+    tarForward = t.forward();
+}
+
+void SmoothMove::VerifyPoint(int32_t pointId, int32_t time, uint32_t newTotalMoveTime) {
+    const int64_t sample = static_cast<int64_t>(pointId) * _smooth;
+    if (pointId < 0 || sample >= static_cast<int64_t>(realTimeArr.size()))
+        throw engine::IndexOutOfRangeException("path point " + std::to_string(pointId) + " is not on the path (" +
+                                               std::to_string(realTimeArr.empty() ? 0 : (realTimeArr.size() - 1) / _smooth + 1) +
+                                               " points)");
+    // The covered fraction stays the same under the new total time.
+    const float covered = Fraction(moveTime);
+    totalMoveTime = static_cast<float>(newTotalMoveTime);
+    moveTime = covered * totalMoveTime;
+    VerifyPointId = static_cast<int32_t>(sample);
+    const float ahead = realTimeArr[VerifyPointId] - timePrecent;
+    if (ahead <= 0) {
+        // Passed or just reached: wait here until a later correction.
+        timeScale = 0;
+    } else if (time <= 0) {
+        timeScale = 1;
+        Goto(realTimeArr[VerifyPointId] * totalMoveTime);
+    } else {
+        timeScale = ahead * totalMoveTime / static_cast<float>(time);
+    }
+}
+
+// ---- [SECTION] AlwaysLookAtNextPosition --------------------------------------------
+
+void AlwaysLookAtNextPosition::Awake() { _transform = &transform(); }
+
+void AlwaysLookAtNextPosition::OnEnable() { Reset(); }
+
+void AlwaysLookAtNextPosition::Reset() {
+    if (_transform) _lastPosition = _transform->position();
+}
+
+void AlwaysLookAtNextPosition::Update() {
+    if (!_transform) return;
+    const Vector3 position = _transform->position();
+    if (position == _lastPosition) return;
+    SetForward(*_transform, position - _lastPosition);
+    _lastPosition = position;
+}
+
+}  // namespace bx

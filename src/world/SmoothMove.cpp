@@ -94,22 +94,32 @@ void SmoothMove::Init(const std::vector<Vector3>& pathList, float time, int32_t 
 
 // ---- [SECTION] motion --------------------------------------------------------------
 
-float SmoothMove::Fraction(float elapsed) const { return totalMoveTime > 0 ? elapsed / totalMoveTime : 1.0f; }
+namespace {
+// The covered fraction at `elapsed` seconds; a path of no time is covered at once.
+inline float FractionOf(float elapsed, float total) { return total > 0 ? elapsed / total : 1.0f; }
 
-Vector3 SmoothMove::PointOnStretch(float fraction) const {
-    const float from = realTimeArr[nowId], to = realTimeArr[nowId + 1];
-    const float span = to - from;
+// The point of stretch `id` at path fraction `fraction`; a stretch of length
+// zero gives its end.
+inline Vector3 OnStretch(const std::vector<Vector3>& samples, const std::vector<float>& fractions, int32_t id, float fraction) {
+    const float from = fractions[id], span = fractions[id + 1] - from;
     const float f = span > 0 ? engine::Mathf::Clamp01((fraction - from) / span) : 1.0f;
-    const Vector3 a = wayPoint[nowId];
-    return a + f * (wayPoint[nowId + 1] - a);
+    const Vector3 a = samples[id];
+    return a + f * (samples[id + 1] - a);
 }
+}  // namespace
+
+float SmoothMove::Fraction(float elapsed) const { return FractionOf(elapsed, totalMoveTime); }
+
+Vector3 SmoothMove::PointOnStretch(float fraction) const { return OnStretch(wayPoint, realTimeArr, nowId, fraction); }
+
+void SmoothMove::Awake() { _transform = &transform(); }
 
 void SmoothMove::GlobalUpdate() {
     const int32_t m = static_cast<int32_t>(wayPoint.size());
-    if (!start || nowId >= m - 1) return;
+    if (!start || nowId >= m - 1 || !_transform || IsDestroyed()) return;
     const float dt = engine::Time::deltaTime();
     moveTime += dt * timeScale;
-    timePrecent = Fraction(moveTime);
+    timePrecent = FractionOf(moveTime, totalMoveTime);
     if (timePrecent >= realTimeArr[nowId + 1]) {
         while (nowId < m - 2) {
             if (nowId == VerifyPointId) timeScale = 1;
@@ -118,9 +128,13 @@ void SmoothMove::GlobalUpdate() {
         }
         if (Vector3 d = Direction(wayPoint[nowId], wayPoint[nowId + 1]); d != Vector3::zero()) tarForward = d;
     }
-    auto& t = transform();
-    t.set_position(PointOnStretch(timePrecent));
+    auto& t = *_transform;
+    t.set_position(OnStretch(wayPoint, realTimeArr, nowId, timePrecent));
+    // Once the object faces its target (to the engine's vector equality) the
+    // blend would give the same rotation again: the turn is skipped, which
+    // is most frames of a mover on a long stretch.
     const Vector3 forward = t.forward();
+    if ((tarForward - forward).sqrMagnitude() < 1e-10f) return;
     SetForward(t, Vector3::Lerp(forward, tarForward, engine::Mathf::Clamp01(dt * 6)));
 }
 

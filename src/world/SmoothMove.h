@@ -68,12 +68,16 @@ public:
 
     int32_t smooth() const { return _smooth; }
 
+protected:
+    void Awake() override;
+
 private:
     float Fraction(float elapsed) const;
     // The point of stretch nowId at fraction `fraction` of the path.
     engine::Vector3 PointOnStretch(float fraction) const;
 
     int32_t _smooth = 11;
+    engine::Transform* _transform = nullptr;  // the own object's, taken when created
 };
 
 // Turns its object each frame to face the way it moved since the frame before.

@@ -4,6 +4,10 @@
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "support/TestEngine.h"
+#include "engine/Animation.h"
+#include "engine/Random.h"
+#include "world/AnimationRandomDelay.h"
+#include "world/AnimatorEventCenter.h"
 #include "world/DelayDestroy.h"
 #include "world/ItemVisibleSetting.h"
 #include "world/MovingTracker.h"
@@ -161,4 +165,107 @@ TEST(TemplateLightmapPlan, SharedMapsTakeTheLastSceneEntryAndNewOnesFollowTheSce
         EXPECT_EQ(plan.indices, c.indices);
         EXPECT_EQ(plan.added, c.added);
     }
+}
+
+namespace {
+// An object with a one-second clip and the random replay on it.
+struct Replay {
+    GameObject* obj;
+    engine::Animation* anim;
+    _AnimationRandomDelay* delay;
+    std::shared_ptr<engine::AnimationClip> clip = std::make_shared<engine::AnimationClip>();
+
+    Replay(float min, float max) {
+        obj = GameObject::Create("flag");
+        obj->SetActive(false);
+        clip->set_name("wave");
+        clip->length = 1;
+        anim = obj->AddComponent<engine::Animation>();
+        anim->clip = clip;
+        anim->playAutomatically = false;
+        anim->wrapMode = engine::WrapMode::Loop;
+        delay = obj->AddComponent<_AnimationRandomDelay>();
+        delay->_minRandom = min;
+        delay->_maxRandom = max;
+        obj->SetActive(true);
+    }
+    // Seconds between the end of one play and the start of the next.
+    std::vector<double> Pauses(float frame) {
+        std::vector<double> out;
+        auto& p = anim->plays();
+        for (size_t i = 1; i < p.size(); ++i) out.push_back(static_cast<double>(p[i].frame - p[i - 1].frame) * frame - clip->length);
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(SceneBehaviours, RandomDelayReplaysOnceEveryPauseAfterThePlayEnds) {
+    Replay r(3, 3);
+    EXPECT_EQ(r.anim->wrapMode, engine::WrapMode::Once);  // made a one-shot
+    Frames(200, 0.1f);  // 20 s
+    auto pauses = r.Pauses(0.1f);
+    ASSERT_EQ(pauses.size(), 4u);  // plays at about 3, 7, 11, 15 and 19 s
+    for (double p : pauses) EXPECT_NEAR(p, 3.0, 0.25);
+}
+
+TEST_F(SceneBehaviours, RandomDelayPausesStayWithinTheirBounds) {
+    engine::Random::InitState(7);
+    Replay r(2, 4);
+    Frames(3000, 0.05f);  // 150 s
+    auto pauses = r.Pauses(0.05f);
+    ASSERT_GE(pauses.size(), 25u);
+    double lo = 10, hi = 0;
+    for (double p : pauses) {
+        EXPECT_GE(p, 2.0 - 0.11);
+        EXPECT_LE(p, 4.0 + 0.11);
+        lo = std::min(lo, p), hi = std::max(hi, p);
+    }
+    EXPECT_LT(lo, 2.6);  // the draws spread over the range
+    EXPECT_GT(hi, 3.4);
+}
+
+TEST_F(SceneBehaviours, RandomDelayDropsItsPauseWhenDisabledAndNeedsAnAnimation) {
+    Replay r(3, 3);
+    Frames(20, 0.1f);
+    EXPECT_GT(r.delay->_delayTime, 0);
+    r.delay->set_enabled(false);
+    EXPECT_EQ(r.delay->_delayTime, 0);
+    r.delay->set_enabled(true);
+    Frames(25, 0.1f);  // a new 3 s pause from here: no play yet
+    EXPECT_TRUE(r.anim->plays().empty());
+    Frames(10, 0.1f);
+    EXPECT_EQ(r.anim->plays().size(), 1u);
+
+    auto* bare = GameObject::Create("bare")->AddComponent<_AnimationRandomDelay>();
+    Frames(5, 0.1f);
+    EXPECT_EQ(bare->_delayTime, 0);
+}
+
+TEST_F(SceneBehaviours, FrameEventsReachTheirReceiverAndTheEventCentreAcceptsThem) {
+    auto clip = std::make_shared<engine::AnimationClip>();
+    clip->set_name("attack");
+    clip->length = 1;
+    auto* obj = GameObject::Create("hero");
+    auto* anim = obj->AddComponent<engine::Animation>();
+    anim->AddClip(clip, "attack");
+    anim->AddEvent("attack", {0.5f, "OnFrameEventCallback", "hit"});
+    anim->AddEvent("attack", {0.8f, "OnStep", "left"});
+    obj->AddComponent<AnimatorEventCenter>();
+    std::vector<std::string> steps;
+    auto* listener = obj->AddComponent<MovingTracker>();  // any component can receive
+    listener->RegisterMessageHandler("OnStep", [&](const std::string& s) { steps.push_back(s); });
+    anim->Play("attack");
+    Frames(12, 0.1f);
+    EXPECT_EQ(steps, std::vector<std::string>{"left"});
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_FALSE(log->Contains("has no receiver"));
+
+    // Without the centre the same event is reported.
+    auto* other = GameObject::Create("villain");
+    auto* a2 = other->AddComponent<engine::Animation>();
+    a2->AddClip(clip, "attack");
+    a2->AddEvent("attack", {0.2f, "OnFrameEventCallback", "hit"});
+    a2->Play("attack");
+    Frames(3, 0.1f);
+    EXPECT_TRUE(log->Contains(engine::LogType::Error, "AnimationEvent 'OnFrameEventCallback' has no receiver on 'villain'"));
 }

@@ -2,7 +2,10 @@
 // 2147483647, it greets, registers the network hooks, connects socket 0 to
 // the game server, sends three requests and logs their replies in order (and
 // the server's push), shows an alert and quits after a short session.
+// Meanwhile an army walks a road of four map cells on a path mover, its pace
+// corrected once on the way as the server would.
 using System;
+using System.Collections.Generic;
 using System.Text;
 using System.Threading;
 using Google.Protobuf;
@@ -55,6 +58,7 @@ public class Game {
         // unpacker: after a new installation it unpacks the shipped archive,
         // otherwise it checks the version once more.
         if (!BXApplication.IsFirstEntryGame()) TestNewAssetsManager.TestAssetsManager();
+        WalkArmy();
 
         BXSocket socket = BXSocketManager.Instance.DefaultSocket;
         socket.OnClose = reason => Engine.Debug.Log("GamePlay socket closed: " + reason);
@@ -101,4 +105,41 @@ public class Game {
     }
 
     void OnQuit(string text) { Engine.Debug.Log("GamePlay quit: " + text); }
+
+    // ---- the army on its road ----
+    public static float ArmyWalkSeconds = 1.5f;
+    SmoothMove _army;
+    int _armyFrames;
+
+    void WalkArmy() {
+        // The centres of the map cells 0,0 1,1 2,0 3,1 (odd rows shift half a cell toward -x).
+        const float sqrt3 = 1.7320508f;
+        var road = new List<Engine.Vector3> {
+            new Engine.Vector3(0, 0, 0), new Engine.Vector3(sqrt3 / 2, 0, -1.5f),
+            new Engine.Vector3(2 * sqrt3, 0, 0), new Engine.Vector3(2.5f * sqrt3, 0, -1.5f),
+        };
+        _army = SmoothMove.Create("army");
+        EffectExtension.SetLayerToChildren("army", 0);
+        _army.Init(road, ArmyWalkSeconds);
+        _army.StartMove();
+        Engine.Debug.Log("GamePlay army sets out from " + Text(_army.position));
+        BXApplication.PerformInNextFrame(StepArmy);
+    }
+
+    void StepArmy() {
+        _army.GlobalUpdate();
+        ++_armyFrames;
+        // Half way the server asks for the last cell to be reached in a second,
+        // on a whole road of two.
+        if (_armyFrames == 20) _army.VerifyPoint(3, 1, 2);
+        Engine.Vector3 p = _army.position;
+        if (Math.Abs(p.x - 2.5f * 1.7320508f) < 1e-3f && Math.Abs(p.z + 1.5f) < 1e-3f) {
+            _army.StopMove();
+            Engine.Debug.Log("GamePlay army arrived at " + Text(p) + " after " + _armyFrames + " frames");
+            return;
+        }
+        BXApplication.PerformInNextFrame(StepArmy);
+    }
+
+    static string Text(Engine.Vector3 p) { return "(" + p.x.ToString("0.00") + ", " + p.z.ToString("0.00") + ")"; }
 }

@@ -1,0 +1,16 @@
+#pragma once
+// Operations that put effects (particles, meshes and other 3D renderers
+// inside UI panels) in order under their canvas.
+#include <cstdint>
+
+#include "engine/GameObject.h"
+
+namespace bx {
+
+class EffectExtension {
+public:
+    // Sets the layer of `obj` and of every object below it, inactive ones included.
+    static void SetLayerToChildren(engine::GameObject* obj, int32_t layer);
+};
+
+}  // namespace bx

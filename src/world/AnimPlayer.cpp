@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "engine/Exceptions.h"
 #include "engine/JsonRecord.h"
@@ -131,62 +132,95 @@ const Json* List(const Json& o, const char* key) {
 
 Json Vector(engine::Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 
-void ReadMove(const Json& j, MoveInfo& m) {
-    Read(j, "target", m.target);
-    Read(j, "distance", m.distance);
-    Read(j, "randomOffset", m.randomOffset);
-    Read(j, "isByLastDirection", m.isByLastDirection);
-    Read(j, "speed", m.speed);
-    Read(j, "targetSpeed", m.targetSpeed);
-    Read(j, "easeX", m.easeX);
-    Read(j, "easeY", m.easeY);
-    Read(j, "easeZ", m.easeZ);
-    Read(j, "isLocal", m.isLocal);
+// Each record's stored fields, listed once for reading and writing.
+template <class V>
+void Fields(MoveInfo& m, V&& v) {
+    v("target", m.target);
+    v("distance", m.distance);
+    v("randomOffset", m.randomOffset);
+    v("isByLastDirection", m.isByLastDirection);
+    v("speed", m.speed);
+    v("targetSpeed", m.targetSpeed);
+    v("easeX", m.easeX);
+    v("easeY", m.easeY);
+    v("easeZ", m.easeZ);
+    v("isLocal", m.isLocal);
 }
 
-void ReadClip(const Json& j, AnimClip& c) {
-    Read(j, "name", c.name);
-    Read(j, "isDelay", c.isDelay);
-    ReadEnum(j, "timeMode", c.timeMode);
-    Read(j, "time", c.time);
-    Read(j, "timeOffset", c.timeOffset);
-    Read(j, "isInheritLastTimeOffset", c.isInheritLastTimeOffset);
-    Read(j, "loopNum", c.loopNum);
-    ReadEnum(j, "moveMode", c.moveMode);
-    if (auto* m = Object(j, "moveInfo")) ReadMove(*m, *c.moveInfo);
-    if (auto* r = Object(j, "rotateSpeed")) {
-        Read(*r, "speed", c.rotateSpeed->speed);
-        Read(*r, "isWorld", c.rotateSpeed->isWorld);
+template <class V>
+void Fields(RotateSpeed& r, V&& v) {
+    v("speed", r.speed);
+    v("isWorld", r.isWorld);
+}
+
+template <class V>
+void Fields(AnimClip& c, V&& v) {
+    v("name", c.name);
+    v("isDelay", c.isDelay);
+    v("timeMode", c.timeMode);
+    v("time", c.time);
+    v("timeOffset", c.timeOffset);
+    v("isInheritLastTimeOffset", c.isInheritLastTimeOffset);
+    v("loopNum", c.loopNum);
+    v("moveMode", c.moveMode);
+    v("moveInfo", c.moveInfo);
+    v("rotateSpeed", c.rotateSpeed);
+    v("isResetRotation", c.isResetRotation);
+    v("isLookAtTarget", c.isLookAtTarget);
+    v("newRotation", c.newRotation);
+    v("isInheritRotation", c.isInheritRotation);
+}
+
+template <class V>
+void Fields(AnimEvent& e, V&& v) {
+    v("Type", e.Type);
+    v("TriggerIndex", e.TriggerIndex);
+    v("TriggerTime", e.TriggerTime);
+}
+
+struct Reader {
+    const Json& in;
+    template <class T>
+    void operator()(const char* key, T& field) {
+        if constexpr (std::is_enum_v<T>)
+            ReadEnum(in, key, field);
+        else
+            Read(in, key, field);
     }
-    Read(j, "isResetRotation", c.isResetRotation);
-    Read(j, "isLookAtTarget", c.isLookAtTarget);
-    Read(j, "newRotation", c.newRotation);
-    Read(j, "isInheritRotation", c.isInheritRotation);
-}
+    // A part read into the record's own (new) part; absent keeps it.
+    template <class T>
+    void operator()(const char* key, std::shared_ptr<T>& part) {
+        if (auto* j = Object(in, key)) {
+            if (!part) part = std::make_shared<T>();
+            Fields(*part, Reader{*j});
+        }
+    }
+};
 
-Json WriteClip(const AnimClip& c) {
+struct Writer {
+    Json& out;
+    template <class T>
+    void operator()(const char* key, T& field) {
+        if constexpr (std::is_enum_v<T>)
+            out[key] = static_cast<int32_t>(field);
+        else if constexpr (std::is_same_v<T, engine::Vector3>)
+            out[key] = Vector(field);
+        else
+            out[key] = field;
+    }
+    template <class T>
+    void operator()(const char* key, std::shared_ptr<T>& part) {
+        if (!part) return;
+        Json j = Json::object();
+        Fields(*part, Writer{j});
+        out[key] = std::move(j);
+    }
+};
+
+template <class R>
+Json Write(const R& record) {
     Json j = Json::object();
-    j["name"] = c.name;
-    j["isDelay"] = c.isDelay;
-    j["timeMode"] = static_cast<int32_t>(c.timeMode);
-    j["time"] = c.time;
-    j["timeOffset"] = c.timeOffset;
-    j["isInheritLastTimeOffset"] = c.isInheritLastTimeOffset;
-    j["loopNum"] = c.loopNum;
-    j["moveMode"] = static_cast<int32_t>(c.moveMode);
-    if (c.moveInfo) {
-        const MoveInfo& m = *c.moveInfo;
-        j["moveInfo"] = {{"target", Vector(m.target)},     {"distance", Vector(m.distance)},
-                         {"randomOffset", Vector(m.randomOffset)}, {"isByLastDirection", m.isByLastDirection},
-                         {"speed", Vector(m.speed)},       {"targetSpeed", m.targetSpeed},
-                         {"easeX", m.easeX},               {"easeY", m.easeY},
-                         {"easeZ", m.easeZ},               {"isLocal", m.isLocal}};
-    }
-    if (c.rotateSpeed) j["rotateSpeed"] = {{"speed", Vector(c.rotateSpeed->speed)}, {"isWorld", c.rotateSpeed->isWorld}};
-    j["isResetRotation"] = c.isResetRotation;
-    j["isLookAtTarget"] = c.isLookAtTarget;
-    j["newRotation"] = Vector(c.newRotation);
-    j["isInheritRotation"] = c.isInheritRotation;
+    Fields(const_cast<R&>(record), Writer{j});
     return j;
 }
 }  // namespace
@@ -213,16 +247,14 @@ std::shared_ptr<AnimPlayAsset> AnimPlayAsset::FromJson(const std::string& name, 
         for (auto& a : *anims) {
             if (!a.is_object()) Malformed("anims", "an entry is not an object");
             auto clip = std::make_shared<AnimClip>();
-            ReadClip(a, *clip);
+            Fields(*clip, Reader{a});
             asset->anims.push_back(std::move(clip));
         }
     if (auto* events = List(j, "events"))
         for (auto& e : *events) {
             if (!e.is_object()) Malformed("events", "an entry is not an object");
             auto ev = std::make_shared<AnimEvent>();
-            ReadEnum(e, "Type", ev->Type);
-            Read(e, "TriggerIndex", ev->TriggerIndex);
-            ReadEnum(e, "TriggerTime", ev->TriggerTime);
+            Fields(*ev, Reader{e});
             asset->events.push_back(std::move(ev));
         }
     asset->json = asset->ToJson();
@@ -236,14 +268,9 @@ std::string AnimPlayAsset::ToJson() const {
     static const AnimClip kDefaultClip;
     static const AnimEvent kDefaultEvent;
     j["anims"] = Json::array();
-    for (auto& c : anims) j["anims"].push_back(WriteClip(c ? *c : kDefaultClip));
+    for (auto& c : anims) j["anims"].push_back(Write(c ? *c : kDefaultClip));
     j["events"] = Json::array();
-    for (auto& slot : events) {
-        const AnimEvent& e = slot ? *slot : kDefaultEvent;
-        j["events"].push_back({{"Type", static_cast<int32_t>(e.Type)},
-                               {"TriggerIndex", e.TriggerIndex},
-                               {"TriggerTime", static_cast<int32_t>(e.TriggerTime)}});
-    }
+    for (auto& e : events) j["events"].push_back(Write(e ? *e : kDefaultEvent));
     return engine::Json::Dump(j);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/GameObject.h"
+#include "engine/UI.h"
 
 namespace bx {
 
@@ -11,6 +12,9 @@ class EffectExtension {
 public:
     // Sets the layer of `obj` and of every object below it, inactive ones included.
     static void SetLayerToChildren(engine::GameObject* obj, int32_t layer);
+    // The nearest canvas above `obj`: the search starts at its parent, so a
+    // canvas on `obj` itself is skipped. Null when there is none.
+    static engine::ui::Canvas* SeekCanvas(engine::GameObject* obj);
 };
 
 }  // namespace bx

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/UI.h"
 #include "support/TestEngine.h"
 #include "world/EffectExtension.h"
 
@@ -25,4 +26,18 @@ TEST_F(EffectOrder, LayersAreSetOnTheObjectAndEveryObjectBelowItInactiveOnesIncl
     EXPECT_EQ(root->layer(), 5);
     EXPECT_EQ(deep->layer(), 2);
     EXPECT_THROW(EffectExtension::SetLayerToChildren(nullptr, 1), engine::ArgumentNullException);
+}
+
+TEST_F(EffectOrder, TheCanvasIsSoughtFromTheParentUpward) {
+    auto* panel = GameObject::Create("panel");
+    auto* outer = panel->AddComponent<engine::ui::Canvas>();
+    auto* group = GameObject::Create("group", panel);
+    auto* effect = GameObject::Create("effect", group);
+    auto* own = effect->AddComponent<engine::ui::Canvas>();  // on the effect itself: skipped
+    auto* inner = GameObject::Create("inner", effect);
+    EXPECT_EQ(EffectExtension::SeekCanvas(effect), outer);
+    EXPECT_EQ(EffectExtension::SeekCanvas(inner), own);
+    EXPECT_EQ(EffectExtension::SeekCanvas(panel), nullptr);
+    group->AddComponent<engine::ui::Canvas>();
+    EXPECT_NE(EffectExtension::SeekCanvas(effect), outer);
 }

@@ -59,12 +59,17 @@ void BXHttp::OnDestroy() {
 }
 
 void BXHttp::Send(const std::optional<std::string>& loadingText, const std::string& url, Callback callBack) {
+    Send(loadingText, url, std::move(callBack), _requestOptions);
+}
+
+void BXHttp::Send(const std::optional<std::string>& loadingText, const std::string& url, Callback callBack,
+                  const engine::WebRequestOptions& options) {
     BXDebug::Log("http send url: " + url);
     auto state = std::make_shared<RequestState>();
     state->loadingText = loadingText;
     state->url = url;
     state->callback = std::move(callBack);
-    state->request = engine::WebRequest::Get(url, _requestOptions);
+    state->request = engine::WebRequest::Get(url, options);
     Launch(std::move(state));
 }
 

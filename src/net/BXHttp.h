@@ -51,6 +51,10 @@ public:
     // A GET of `url`. A loading text (none: no alert) is shown as given, so
     // callers pass it translated.
     void Send(const std::optional<std::string>& loadingText, const std::string& url, Callback callBack);
+    // The same with the limits of this one request (a reply longer than
+    // options.maxResponseBytes fails).
+    void Send(const std::optional<std::string>& loadingText, const std::string& url, Callback callBack,
+              const engine::WebRequestOptions& options);
     // A multipart form POST of `url`: the file part "data" ("data.dat",
     // application/octet-stream) with the UTF-8 bytes of `data`, then the text
     // field "k1" with the form token.

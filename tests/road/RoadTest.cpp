@@ -156,7 +156,9 @@ TEST_F(RoadTest, OnACarrierNetworkThePromptShowsCountAndSizeAndQuitCancels) {
     EXPECT_TRUE(engine::Application::isQuitRequested());
 }
 
-TEST_F(RoadTest, TheSecondOfThreeFailingKeepsTheFirstFetchesNotTheThirdAndKeepsListAndVersion) {
+// A failed update leaves the previous state exactly: nothing of it is in
+// place, and list and version keep their values.
+TEST_F(RoadTest, TheSecondOfThreeFailingFetchesNotTheThirdAndLeavesThePreviousStateExactly) {
     ServeFiles({{"AssetBundle/a.abundle", "first"}, {"AssetBundle/b.abundle", "second"}, {"AssetBundle/c.abundle", "third"}});
     server.SetFileReply("AssetBundle/b.abundle", 500, "");
     server.set_force(0);
@@ -168,8 +170,9 @@ TEST_F(RoadTest, TheSecondOfThreeFailingKeepsTheFirstFetchesNotTheThirdAndKeepsL
                                 "\n http error = download failed: HTTP status 500, url=" + url + " ";
     EXPECT_EQ(TextOf(failed), "更新失败:" + errInfo);
     EXPECT_TRUE(log->Contains(engine::LogType::Error, errInfo));
-    EXPECT_EQ(ReadW("AssetBundle/a.abundle"), "first");
+    EXPECT_FALSE(ExistsW("AssetBundle/a.abundle"));
     EXPECT_FALSE(ExistsW("AssetBundle/b.abundle"));
+    EXPECT_FALSE(ExistsW("_staging"));
     EXPECT_EQ(server.FileRequests("AssetBundle/c.abundle"), 0);
     EXPECT_FALSE(ExistsW("_files.txt"));
     EXPECT_EQ(engine::PlayerPrefs::GetString("version"), "9.9.9.9");
@@ -186,24 +189,51 @@ TEST_F(RoadTest, TheSecondOfThreeFailingKeepsTheFirstFetchesNotTheThirdAndKeepsL
     EXPECT_EQ(engine::SceneManager::sceneLoadCount(), 1);
 }
 
-TEST_F(RoadTest, AFileWhoseMd5DiffersIsNotWrittenAndNamesItsAddress) {
-    server.SetFileReply("AssetBundle/resloadmanifest.abundle", 200, "tampered bytes");
-    server.set_force(0);
-    BootRoad();
-    auto* failed = WaitAlert<AlertOkN>();
-    ASSERT_NE(failed, nullptr);
-    EXPECT_NE(TextOf(failed).find("md5 mismatch"), std::string::npos);
-    EXPECT_NE(TextOf(failed).find(server.HotfixUrl() + "/AssetBundle/resloadmanifest.abundle"), std::string::npos);
-    EXPECT_FALSE(ExistsW("AssetBundle/resloadmanifest.abundle"));
-    // The next file may have been started ahead; nothing of it is kept.
-    EXPECT_FALSE(ExistsW("AssetBundle/ui/news.abundle"));
-    for (auto& entry : std::filesystem::recursive_directory_iterator(writable))
-        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
-    failed->OnClick();
-    auto* choice = WaitAlert<AlertYesNoN>();
-    ASSERT_NE(choice, nullptr);
-    choice->No();  // "退出游戏"
-    EXPECT_TRUE(engine::Application::isQuitRequested());
+// The download check compares the listed size as well as the MD5; a body
+// longer than listed ends its transfer at the listed size.
+TEST_F(RoadTest, AFileWhoseSizeOrMd5DiffersIsNotWrittenAndNamesItsAddress) {
+    const std::string path = "AssetBundle/resloadmanifest.abundle";
+    const std::string good = ReadAll(std::filesystem::path(release) / "files" / path);
+    std::string sameSize = good;
+    sameSize[sameSize.size() / 2] ^= 1;
+    struct Case {
+        const char* name;
+        std::string body;
+        int32_t listedSize;  // -1: the body's own
+        const char* why;
+    } cases[] = {
+        {"md5", sameSize, -1, "md5 mismatch"},
+        {"shorter", good.substr(0, good.size() - 1), static_cast<int32_t>(good.size()), "size mismatch"},
+        {"listed size 1 for the right bytes", good, 1, "response larger than the limit"},
+        {"longer", good + "x", static_cast<int32_t>(good.size()), "response larger than the limit"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartEngine();
+        server.SetFileReply(path, 200, c.body);
+        std::string list;
+        for (auto& record : HotfixMetaInfo::ToList(ReadAll(std::filesystem::path(release) / "files" / "_files.txt")))
+            list += record.Path() + "|" + record.Md5() + "|" +
+                    std::to_string(record.Path() == path && c.listedSize >= 0 ? c.listedSize : record.Size()) + "\n";
+        ServeList(list);
+        server.set_force(0);
+        BootRoad();
+        auto* failed = WaitAlert<AlertOkN>();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_NE(TextOf(failed).find(c.why), std::string::npos) << TextOf(failed);
+        EXPECT_NE(TextOf(failed).find(server.HotfixUrl() + "/" + path), std::string::npos);
+        EXPECT_FALSE(ExistsW(path));
+        // The next file may have been started ahead; nothing of it is kept.
+        EXPECT_FALSE(ExistsW("AssetBundle/ui/news.abundle"));
+        EXPECT_FALSE(ExistsW("_staging"));
+        failed->OnClick();
+        auto* choice = WaitAlert<AlertYesNoN>();
+        ASSERT_NE(choice, nullptr);
+        choice->No();  // "退出游戏"
+        EXPECT_TRUE(engine::Application::isQuitRequested());
+        Alert::Destroy();
+        server.ClearFileReplies();
+    }
 }
 
 TEST_F(RoadTest, PathsLeavingTheWritableFolderEndTheUpdateBeforeAnyFetch) {
@@ -223,15 +253,13 @@ TEST_F(RoadTest, PathsLeavingTheWritableFolderEndTheUpdateBeforeAnyFetch) {
     }
 }
 
-TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) {
+TEST_F(RoadTest, AnUpdateStoppedWhileDownloadingLeavesThePreviousStateAndTheNextStartRedoesIt) {
     server.SetFileDelay("AssetBundle/ui/news.abundle", 1000);  // the update is still on its way there
     BootRoad();
-    ASSERT_TRUE(RunUntil([&] { return ExistsW("AssetBundle/resloadmanifest.abundle"); }));
-    EXPECT_FALSE(ExistsW("AssetBundle/ui/news.abundle"));
+    ASSERT_TRUE(RunUntil([&] { return ExistsW("_staging/0"); }));
     RestartEngine();  // the process goes away mid-update
     EXPECT_FALSE(ExistsW("_files.txt"));
-    for (auto& entry : std::filesystem::recursive_directory_iterator(writable))
-        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    EXPECT_FALSE(ExistsW("AssetBundle/resloadmanifest.abundle"));
     EXPECT_NE(engine::PlayerPrefs::GetString("version", "9.9.9.9"), "9.9.9.10");
     server.SetFileDelay("AssetBundle/ui/news.abundle", 0);
     BootRoad();
@@ -243,6 +271,9 @@ TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) 
         if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;  // shipped, never fetched
         EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
+    for (auto& entry : std::filesystem::recursive_directory_iterator(writable))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    EXPECT_FALSE(ExistsW("_staging"));
     done->OnClick();
     ASSERT_TRUE(RunUntil([&] { return Entered(); }));
 }

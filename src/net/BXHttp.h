@@ -61,6 +61,12 @@ public:
     void Post(const std::optional<std::string>& loadingText, const std::string& url, const std::string& data,
               Callback callback);
 
+    // What logs and alerts show of a reply body: the body when it is at most
+    // ExcerptBytes long, else its first ExcerptBytes (cut at a character
+    // boundary) and its length.
+    static constexpr size_t ExcerptBytes = 2048;
+    static std::string Excerpt(const std::string& body);
+
     // Time-outs and limits of the requests this component makes.
     const engine::WebRequestOptions& requestOptions() const { return _requestOptions; }
     void set_requestOptions(const engine::WebRequestOptions& options) { _requestOptions = options; }

@@ -45,7 +45,11 @@ void BXVersionService::OnApplicationAwake(BXApplication& context) {
     }
 }
 
-void BXVersionService::OnApplicationStart(BXApplication& context) { CheckUpdate(); }
+void BXVersionService::OnApplicationStart(BXApplication& context) {
+    // A start whose wake failed on the key goes no further than the check.
+    FileListSignature::CheckKey();
+    CheckUpdate();
+}
 
 void BXVersionService::CheckUpdate() {
     VersionManager::Check([](const std::optional<std::string>& error, bool isForce, UpdateType) {

@@ -1,13 +1,17 @@
 // bx-player: boots the first scene and runs frames, headless.
 //   bx-player [--manual] [--frames N] [--dt S] [--seconds S]
 //             [--writable DIR] [--readonly DIR] [--version V] [--release]
-//             [--press-alerts]
+//             [--press-alerts] [--quit-after-entry] [--kill-at-update-step N]
 // Real clock at 60 frames per second by default; --manual steps the manual
 // clock as fast as it can. Exits 0 once the application has quit.
 // The text of a download panel is logged whenever it changes ("player:
 // progress ..."); --press-alerts stands for a player who presses the top
 // alert's own button (OK, or No of a two-button alert) once it has been
-// open for 30 frames, logging its text.
+// open for 30 frames, logging its text. --quit-after-entry quits 30 frames
+// after the game was entered. --kill-at-update-step N (for the tests of
+// interrupted updates) kills the process with SIGKILL at step N of a hot
+// update's commit, logging the step first.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,8 +23,11 @@
 #include "hotfix/CodeLoader.h"
 #include "platform/PlatformSdk.h"
 #include "engine/GameObject.h"
+#include "res/BXResources.h"
 #include "res/Downloader.h"
+#include "res/StagedUpdate.h"
 #include "ui/Alert.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -28,7 +35,7 @@
 namespace {
 void Usage() {
     std::cerr << "usage: bx-player [--manual] [--frames N] [--dt S] [--seconds S] [--writable DIR] [--readonly DIR]"
-                 " [--version V] [--release] [--press-alerts]\n";
+                 " [--version V] [--release] [--press-alerts] [--quit-after-entry] [--kill-at-update-step N]\n";
 }
 }  // namespace
 
@@ -42,6 +49,8 @@ int main(int argc, char** argv) {
     // The shipped scene runs the gameplay assembly of the bundles in its own domain.
     scene.appMode = bx::AppMode::InterpreterHotFix;
     bool pressAlerts = false;
+    bool quitAfterEntry = false;
+    int killAtStep = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -60,6 +69,8 @@ int main(int argc, char** argv) {
         else if (arg == "--version") scene.version = value();
         else if (arg == "--release") scene.debugLevel = bx::DebugLevel::Release;
         else if (arg == "--press-alerts") pressAlerts = true;
+        else if (arg == "--quit-after-entry") quitAfterEntry = true;
+        else if (arg == "--kill-at-update-step") killAtStep = std::atoi(value().c_str());
         else {
             Usage();
             return 2;
@@ -71,6 +82,13 @@ int main(int argc, char** argv) {
         bx::PrepareRun(scene);
         bx::PlatformSdk::SelectPlatformType(bx::PlatformType::Local);  // a desktop build
         engine::SceneManager::LoadSceneImmediate(scene.sceneName);
+        if (killAtStep > 0)
+            bx::StagedUpdate::SetStepHook([killAtStep](int step, const std::string& what) {
+                if (step != killAtStep) return;
+                engine::Debug::Log("player: killed at update step " + std::to_string(step) + ": " + what);
+                std::raise(SIGKILL);
+            });
+        int enteredFrames = 0;
         std::string lastProgress;
         engine::Ref<bx::AlertBase> seenAlert;
         int alertFrames = 0;
@@ -83,6 +101,7 @@ int main(int argc, char** argv) {
                     engine::Debug::Log("player: progress " + lastProgress);
                 }
             }
+            if (quitAfterEntry && bx::BXResources::HOTUPDATE_FINISHED && ++enteredFrames == 30) engine::Application::Quit();
             if (!pressAlerts) return;
             auto* root = bx::Alert::Root();
             bx::AlertBase* top = nullptr;

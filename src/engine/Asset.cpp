@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Mesh.h"
 #include "engine/Template.h"
 
 namespace engine {
@@ -121,9 +122,21 @@ BX_DEFINE_TYPE(Material, (JsonFactory<Material>([](Material& a, const nlohmann::
                    a.shader = j.value("shader", std::string());
                    a.properties = j.value("properties", std::map<std::string, std::string>{});
                })))
+// {"vertices": [x, y, z, ...], "uv": [u, v, ...], "triangles": [i, ...]}; the
+// triangles are checked against the vertices as the mesh itself checks them.
 BX_DEFINE_TYPE(Mesh, (JsonFactory<Mesh>([](Mesh& a, const nlohmann::json& j) {
-                   a.vertices = j.value("vertices", std::vector<float>{});
-                   a.triangles = j.value("triangles", std::vector<int>{});
+                   auto flat = j.value("vertices", std::vector<float>{});
+                   if (flat.size() % 3 != 0) throw std::runtime_error("vertices are x, y, z triples");
+                   std::vector<Vector3> vertices;
+                   for (size_t i = 0; i < flat.size(); i += 3) vertices.push_back({flat[i], flat[i + 1], flat[i + 2]});
+                   auto flatUv = j.value("uv", std::vector<float>{});
+                   if (flatUv.size() % 2 != 0 || (!flatUv.empty() && flatUv.size() / 2 != vertices.size()))
+                       throw std::runtime_error("uv are u, v pairs, one per vertex");
+                   std::vector<Vector2> uv;
+                   for (size_t i = 0; i < flatUv.size(); i += 2) uv.push_back({flatUv[i], flatUv[i + 1]});
+                   a.set_vertices(std::move(vertices));
+                   a.set_uv(std::move(uv));
+                   a.set_triangles(j.value("triangles", std::vector<int>{}));
                })))
 BX_DEFINE_TYPE(Font, (JsonFactory<Font>([](Font& a, const nlohmann::json& j) { a.size = j.value("size", 14); })))
 BX_DEFINE_TYPE(AnimationClip, (JsonFactory<AnimationClip>([](AnimationClip& a, const nlohmann::json& j) {

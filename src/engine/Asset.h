@@ -1,6 +1,7 @@
 #pragma once
 // Assets: engine objects loaded from bundles (text assets, textures, sprites,
-// audio clips, materials, shaders, data objects, object templates).
+// audio clips, materials, shaders, data objects, object templates; meshes
+// are in engine/Mesh.h).
 //
 // Every asset class has a run-time type (AssetType) with a base, so that a
 // load asked with a base type matches its subclasses ("Object" matches any
@@ -103,12 +104,6 @@ class Material : public Asset {
     BX_ASSET_TYPE(Material)
     std::string shader;
     std::map<std::string, std::string> properties;
-};
-
-class Mesh : public Asset {
-    BX_ASSET_TYPE(Mesh)
-    std::vector<float> vertices;  // x, y, z per vertex
-    std::vector<int> triangles;
 };
 
 class Font : public Asset {

@@ -2,6 +2,7 @@
 //   bx-player [--manual] [--frames N] [--dt S] [--seconds S]
 //             [--writable DIR] [--readonly DIR] [--version V] [--release]
 //             [--press-alerts] [--platform local|android|ios] [--java-classpath DIR]
+//             [--quit-after-entry] [--kill-at-update-step N]
 // Real clock at 60 frames per second by default; --manual steps the manual
 // clock as fast as it can. Exits 0 once the application has quit.
 // The text of a download panel is logged whenever it changes ("player:
@@ -11,6 +12,11 @@
 // (local by default); android runs the Java bridge class found on
 // --java-classpath, and since the Java machine and the IL runtime are kept
 // to processes of their own, such a run enters no gameplay assembly.
+// --quit-after-entry quits 30 frames
+// after the game was entered. --kill-at-update-step N (for the tests of
+// interrupted updates) kills the process with SIGKILL at step N of a hot
+// update's commit, logging the step first.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,8 +29,11 @@
 #include "engine/AndroidJava.h"
 #include "platform/PlatformSdk.h"
 #include "engine/GameObject.h"
+#include "res/BXResources.h"
 #include "res/Downloader.h"
+#include "res/StagedUpdate.h"
 #include "ui/Alert.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -32,7 +41,8 @@
 namespace {
 void Usage() {
     std::cerr << "usage: bx-player [--manual] [--frames N] [--dt S] [--seconds S] [--writable DIR] [--readonly DIR]"
-                 " [--version V] [--release] [--press-alerts] [--platform local|android|ios] [--java-classpath DIR]\n";
+                 " [--version V] [--release] [--press-alerts] [--platform local|android|ios] [--java-classpath DIR]"
+                 " [--quit-after-entry] [--kill-at-update-step N]\n";
 }
 }  // namespace
 
@@ -48,6 +58,8 @@ int main(int argc, char** argv) {
     bool pressAlerts = false;
     bx::PlatformType platform = bx::PlatformType::Local;  // a desktop build
     std::string javaClassPath;
+    bool quitAfterEntry = false;
+    int killAtStep = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -77,6 +89,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
+        else if (arg == "--quit-after-entry") quitAfterEntry = true;
+        else if (arg == "--kill-at-update-step") killAtStep = std::atoi(value().c_str());
         else {
             Usage();
             return 2;
@@ -95,6 +109,13 @@ int main(int argc, char** argv) {
         bx::PrepareRun(scene);
         bx::PlatformSdk::SelectPlatformType(platform);
         engine::SceneManager::LoadSceneImmediate(scene.sceneName);
+        if (killAtStep > 0)
+            bx::StagedUpdate::SetStepHook([killAtStep](int step, const std::string& what) {
+                if (step != killAtStep) return;
+                engine::Debug::Log("player: killed at update step " + std::to_string(step) + ": " + what);
+                std::raise(SIGKILL);
+            });
+        int enteredFrames = 0;
         std::string lastProgress;
         engine::Ref<bx::AlertBase> seenAlert;
         int alertFrames = 0;
@@ -107,6 +128,7 @@ int main(int argc, char** argv) {
                     engine::Debug::Log("player: progress " + lastProgress);
                 }
             }
+            if (quitAfterEntry && bx::BXResources::HOTUPDATE_FINISHED && ++enteredFrames == 30) engine::Application::Quit();
             if (!pressAlerts) return;
             auto* root = bx::Alert::Root();
             bx::AlertBase* top = nullptr;

@@ -34,7 +34,7 @@ std::shared_ptr<engine::ObjectTemplate> Downloader::CreateTemplate() {
         auto* textObject = GameObject::Create("Text", root);
         auto* text = textObject->AddComponent<ui::Text>();
         text->fontSize = 24;
-        text->sizeDelta = {400, 40};
+        text->rectTransform()->set_sizeDelta({400, 40});
         auto* downloader = root->AddComponent<Downloader>();
         downloader->_slider = slider;
         downloader->_text = text;
@@ -110,7 +110,7 @@ Downloader::DownloadResult Downloader::CreateDownloadResult(const engine::WebReq
 // the bar and its text then, not every frame.
 void Downloader::RefreshProgress() {
     double fraction = static_cast<double>(_currentBytes) / static_cast<double>(_totalBytes);
-    if (_slider) _slider->value = static_cast<float>(std::clamp(fraction, 0.0, 1.0));
+    if (_slider) _slider->set_value(static_cast<float>(std::clamp(fraction, 0.0, 1.0)));
     if (_text) _text->text = engine::FormatText("{0}B/{1}B", GLobal::NumFormat(_currentBytes), GLobal::NumFormat(_totalBytes));
 }
 

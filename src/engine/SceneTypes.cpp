@@ -116,6 +116,9 @@ void RegisterSceneTypes() {
         "Button", "interactable", [](const Button& b) { return nlohmann::json(b.interactable()); },
         [](Button& b, const nlohmann::json& j) { b.set_interactable(j.get<bool>()); });
     ComponentRegistry::Register<Slider>("Slider");
+    Property<Slider>(
+        "Slider", "value", [](const Slider& c) { return nlohmann::json(c.value()); },
+        [](Slider& c, const nlohmann::json& j) { c.set_value(j.get<float>()); });
     ComponentRegistry::Register<InputField>("InputField");
     ComponentRegistry::Register<Dropdown>("Dropdown");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");

@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
+#include "engine/JsonValue.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Template.h"
@@ -251,12 +252,14 @@ void AssetBundle::RegisterScenes() {
             continue;
         }
         // A scene is a list of root object nodes: {"roots": [node, ...]}.
-        std::vector<std::shared_ptr<ObjectTemplate>> roots;
-        auto data = nlohmann::json::parse(payload, nullptr, false);
+        std::vector<std::pair<std::shared_ptr<ObjectTemplate>, std::string>> roots;
+        auto data = Json::Value::parse(payload, nullptr, false);
         bool ok = data.is_object() && data.contains("roots") && data["roots"].is_array();
         if (ok) {
             try {
-                for (auto& node : data["roots"]) roots.push_back(ObjectTemplate::FromJson(e.name, node.dump()));
+                for (auto& node : data["roots"])
+                    roots.emplace_back(ObjectTemplate::FromJson(e.name, node.dump()),
+                                       node.is_object() ? node.value("name", std::string()) : std::string());
             } catch (const std::exception& ex) {
                 Debug::LogError("bundle '" + _path + "': scene '" + e.name + "': " + ex.what());
                 continue;
@@ -272,9 +275,9 @@ void AssetBundle::RegisterScenes() {
                 Debug::LogError("scene '" + sceneName + "' cannot be loaded: its bundle has been unloaded");
                 return;
             }
-            for (auto& root : roots) {
+            for (auto& [root, name] : roots) {
                 auto* made = root->Instantiate(nullptr);
-                made->set_name(root->data()->value("name", std::string()));
+                made->set_name(name);
             }
         });
     }

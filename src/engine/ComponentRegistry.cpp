@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/JsonValue.h"
 #include "engine/UI.h"
 
 namespace engine {
@@ -75,7 +76,7 @@ std::string ComponentRegistry::TypeNameOf(const Component& component) {
 }
 
 bool ComponentRegistry::SetField(Component& component, const std::string& typeName, const std::string& fieldName,
-                                 const nlohmann::json& value) {
+                                 const FieldValue& value) {
     auto it = Reg().byName.find(typeName);
     if (it == Reg().byName.end()) return false;
     for (auto& f : it->second.fields)
@@ -86,13 +87,42 @@ bool ComponentRegistry::SetField(Component& component, const std::string& typeNa
     return false;
 }
 
-nlohmann::json ComponentRegistry::GetFields(const Component& component) {
-    nlohmann::json out = nlohmann::json::object();
+void ComponentRegistry::GetFields(const Component& component, FieldValue& out) {
+    out.json = Json::Value::object();
     auto name = TypeNameOf(component);
     auto it = Reg().byName.find(name);
-    if (it == Reg().byName.end()) return out;
-    for (auto& f : it->second.fields) out[f.first] = f.second.second(component);
-    return out;
+    if (it == Reg().byName.end()) return;
+    for (auto& f : it->second.fields) {
+        FieldValue one;
+        f.second.second(component, one);
+        out.json[f.first] = std::move(one.json);
+    }
 }
+
+namespace {
+template <class V>
+void ReadAs(const FieldValue& value, V& field) {
+    try {
+        field = value.json.get<V>();
+    } catch (const nlohmann::json::exception& e) {
+        throw FormatException(e.what());
+    }
+}
+}  // namespace
+
+void ComponentRegistry::Read(const FieldValue& value, bool& field) { ReadAs(value, field); }
+void ComponentRegistry::Read(const FieldValue& value, int32_t& field) { ReadAs(value, field); }
+void ComponentRegistry::Read(const FieldValue& value, int64_t& field) { ReadAs(value, field); }
+void ComponentRegistry::Read(const FieldValue& value, float& field) { ReadAs(value, field); }
+void ComponentRegistry::Read(const FieldValue& value, double& field) { ReadAs(value, field); }
+void ComponentRegistry::Read(const FieldValue& value, std::string& field) { ReadAs(value, field); }
+void ComponentRegistry::Read(const FieldValue& value, std::vector<std::string>& field) { ReadAs(value, field); }
+void ComponentRegistry::Write(FieldValue& out, bool field) { out.json = field; }
+void ComponentRegistry::Write(FieldValue& out, int32_t field) { out.json = field; }
+void ComponentRegistry::Write(FieldValue& out, int64_t field) { out.json = field; }
+void ComponentRegistry::Write(FieldValue& out, float field) { out.json = field; }
+void ComponentRegistry::Write(FieldValue& out, double field) { out.json = field; }
+void ComponentRegistry::Write(FieldValue& out, const std::string& field) { out.json = field; }
+void ComponentRegistry::Write(FieldValue& out, const std::vector<std::string>& field) { out.json = field; }
 
 }  // namespace engine

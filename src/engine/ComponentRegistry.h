@@ -4,24 +4,28 @@
 // the first load; the registry itself is not locked):
 //     engine::ComponentRegistry::Register<FpsCounter>("FpsCounter");
 //     engine::ComponentRegistry::Field(&ui::Text::text, "Text", "text");
-// Field values travel as JSON; a field's C++ type must convert to and from
-// nlohmann::json.
+// Field values travel as JSON values; a field is a flag, an integer, a real
+// number, a text or a list of texts.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/GameObject.h"
 
 namespace engine {
 
+// One JSON value of a template's fields (defined with the JSON reader, in
+// engine/JsonValue.h).
+struct FieldValue;
+
 class ComponentRegistry {
 public:
     using Factory = std::function<std::shared_ptr<Component>()>;
-    using Setter = std::function<void(Component&, const nlohmann::json&)>;
-    using Getter = std::function<nlohmann::json(const Component&)>;
+    using Setter = std::function<void(Component&, const FieldValue&)>;
+    using Getter = std::function<void(const Component&, FieldValue&)>;
 
     template <class T>
     static void Register(const std::string& typeName) {
@@ -30,8 +34,8 @@ public:
     template <class T, class V>
     static void Field(V T::*member, const std::string& typeName, const std::string& fieldName) {
         AddField(typeName, fieldName,
-                 [member](Component& c, const nlohmann::json& j) { static_cast<T&>(c).*member = j.get<V>(); },
-                 [member](const Component& c) { return nlohmann::json(static_cast<const T&>(c).*member); });
+                 [member](Component& c, const FieldValue& value) { Read(value, static_cast<T&>(c).*member); },
+                 [member](const Component& c, FieldValue& out) { Write(out, static_cast<const T&>(c).*member); });
     }
 
     static void RegisterType(const std::string& typeName, std::type_index type, Factory factory);
@@ -42,11 +46,27 @@ public:
     // The registered name of a component's type; "" when it is not registered.
     static std::string TypeNameOf(const Component& component);
     // Sets one field; false (and nothing changed) when the type has no such
-    // field. Throws nlohmann::json::exception when the value does not fit.
+    // field. Throws FormatException when the value does not fit the field.
     static bool SetField(Component& component, const std::string& typeName, const std::string& fieldName,
-                         const nlohmann::json& value);
+                         const FieldValue& value);
     // Every registered field of the component, as a JSON object.
-    static nlohmann::json GetFields(const Component& component);
+    static void GetFields(const Component& component, FieldValue& out);
+
+    // The conversions of the field kinds; a wrong kind of value throws FormatException.
+    static void Read(const FieldValue& value, bool& field);
+    static void Read(const FieldValue& value, int32_t& field);
+    static void Read(const FieldValue& value, int64_t& field);
+    static void Read(const FieldValue& value, float& field);
+    static void Read(const FieldValue& value, double& field);
+    static void Read(const FieldValue& value, std::string& field);
+    static void Read(const FieldValue& value, std::vector<std::string>& field);
+    static void Write(FieldValue& out, bool field);
+    static void Write(FieldValue& out, int32_t field);
+    static void Write(FieldValue& out, int64_t field);
+    static void Write(FieldValue& out, float field);
+    static void Write(FieldValue& out, double field);
+    static void Write(FieldValue& out, const std::string& field);
+    static void Write(FieldValue& out, const std::vector<std::string>& field);
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "engine/Exceptions.h"
-#include "engine/JsonRecord.h"
+#include "engine/JsonValue.h"
 #include "engine/Log.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/JsonValue.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ std::unordered_map<int, std::weak_ptr<Object>>& Prototypes() {
     return map;
 }
 
-void CheckVector(const nlohmann::json& node, const char* key) {
+void CheckVector(const Json::Value& node, const char* key) {
     if (!node.contains(key)) return;
     const auto& v = node[key];
     if (!v.is_array() || v.size() != 3) throw FormatException(std::string("template field '") + key + "' is not three numbers");
@@ -25,7 +26,7 @@ void CheckVector(const nlohmann::json& node, const char* key) {
         if (!n.is_number()) throw FormatException(std::string("template field '") + key + "' is not three numbers");
 }
 
-void CheckNode(const nlohmann::json& node, int depth) {
+void CheckNode(const Json::Value& node, int depth) {
     if (depth > kMaxDepth) throw FormatException("template is nested too deeply");
     if (!node.is_object()) throw FormatException("template node is not an object");
     if (!node.contains("name") || !node["name"].is_string()) throw FormatException("template node has no name");
@@ -51,15 +52,15 @@ void CheckNode(const nlohmann::json& node, int depth) {
     }
 }
 
-Vector3 ReadVector(const nlohmann::json& node, const char* key, Vector3 fallback) {
+Vector3 ReadVector(const Json::Value& node, const char* key, Vector3 fallback) {
     if (!node.contains(key)) return fallback;
     const auto& v = node[key];
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
-nlohmann::json Snapshot(GameObject* o, int depth) {
+Json::Value Snapshot(GameObject* o, int depth) {
     if (depth > kMaxDepth) throw InvalidOperationException("object tree is nested too deeply to copy");
-    nlohmann::json node;
+    Json::Value node;
     node["name"] = o->name();
     node["active"] = o->activeSelf();
     node["layer"] = o->layer();
@@ -69,45 +70,21 @@ nlohmann::json Snapshot(GameObject* o, int depth) {
     node["position"] = {p.x, p.y, p.z};
     node["rotation"] = {e.x, e.y, e.z};
     node["scale"] = {s.x, s.y, s.z};
-    node["components"] = nlohmann::json::array();
+    node["components"] = Json::Value::array();
     for (auto& c : o->components()) {
         if (c->IsDestroyed()) continue;
         auto type = ComponentRegistry::TypeNameOf(*c);
         if (type.empty()) continue;
-        node["components"].push_back({{"type", type}, {"fields", ComponentRegistry::GetFields(*c)}});
+        FieldValue fields;
+        ComponentRegistry::GetFields(*c, fields);
+        node["components"].push_back({{"type", type}, {"fields", std::move(fields.json)}});
     }
-    node["children"] = nlohmann::json::array();
+    node["children"] = Json::Value::array();
     for (auto& child : o->children())
         if (!child->IsDestroyed()) node["children"].push_back(Snapshot(child.get(), depth + 1));
     return node;
 }
-}  // namespace
-
-ObjectTemplate::ObjectTemplate(std::string name, Builder builder) : _builder(std::move(builder)) {
-    set_name(std::move(name));
-}
-
-ObjectTemplate::~ObjectTemplate() {
-    if (_prototypeId) Prototypes().erase(_prototypeId);
-}
-
-std::shared_ptr<ObjectTemplate> ObjectTemplate::FromJson(const std::string& name, const std::string& json) {
-    nlohmann::json data = nlohmann::json::parse(json, nullptr, false);
-    if (data.is_discarded()) throw FormatException("template '" + name + "' is not JSON");
-    CheckNode(data, 0);
-    auto made = std::make_shared<ObjectTemplate>(name, nullptr);
-    made->_data = std::move(data);
-    return made;
-}
-
-std::shared_ptr<ObjectTemplate> ObjectTemplate::FromObject(GameObject* original) {
-    if (!original || original->IsDestroyed()) throw NullReferenceException("The object you want to instantiate is null.");
-    auto made = std::make_shared<ObjectTemplate>(original->name(), nullptr);
-    made->_data = Snapshot(original, 0);
-    return made;
-}
-
-GameObject* ObjectTemplate::Build(const nlohmann::json& node, GameObject* parent, bool top, bool asPrototype) const {
+GameObject* Build(const std::string& templateName, const Json::Value& node, GameObject* parent, bool top, bool asPrototype) {
     auto* o = GameObject::Create(node["name"].get<std::string>() + (top && !asPrototype ? "(Clone)" : ""), parent);
     bool active = node.value("active", true);
     // The top object stays inactive until the tree is laid out and its
@@ -124,16 +101,16 @@ GameObject* ObjectTemplate::Build(const nlohmann::json& node, GameObject* parent
             auto type = c["type"].get<std::string>();
             auto component = ComponentRegistry::Create(type);
             if (!component) {
-                Debug::LogError("template '" + name() + "': unknown component type '" + type + "'");
+                Debug::LogError("template '" + templateName + "': unknown component type '" + type + "'");
                 continue;
             }
             if (c.contains("fields")) {
                 for (auto& [field, value] : c["fields"].items()) {
                     try {
-                        if (!ComponentRegistry::SetField(*component, type, field, value))
-                            Debug::LogWarning("template '" + name() + "': " + type + " has no field '" + field + "'");
-                    } catch (const nlohmann::json::exception&) {
-                        Debug::LogError("template '" + name() + "': field '" + field + "' of " + type + " has a wrong value");
+                        if (!ComponentRegistry::SetField(*component, type, field, FieldValue{value}))
+                            Debug::LogWarning("template '" + templateName + "': " + type + " has no field '" + field + "'");
+                    } catch (const FormatException&) {
+                        Debug::LogError("template '" + templateName + "': field '" + field + "' of " + type + " has a wrong value");
                     }
                 }
             }
@@ -141,16 +118,46 @@ GameObject* ObjectTemplate::Build(const nlohmann::json& node, GameObject* parent
         }
     }
     if (node.contains("children"))
-        for (auto& child : node["children"]) Build(child, o, false, asPrototype);
+        for (auto& child : node["children"]) Build(templateName, child, o, false, asPrototype);
     if (top && active && !asPrototype) o->SetActive(true);
     return o;
+}
+
+}  // namespace
+
+struct ObjectTemplate::Data {
+    Json::Value tree;
+};
+
+ObjectTemplate::ObjectTemplate(std::string name, Builder builder) : _builder(std::move(builder)) {
+    set_name(std::move(name));
+}
+
+ObjectTemplate::~ObjectTemplate() {
+    if (_prototypeId) Prototypes().erase(_prototypeId);
+}
+
+std::shared_ptr<ObjectTemplate> ObjectTemplate::FromJson(const std::string& name, const std::string& json) {
+    Json::Value data = Json::Value::parse(json, nullptr, false);
+    if (data.is_discarded()) throw FormatException("template '" + name + "' is not JSON");
+    CheckNode(data, 0);
+    auto made = std::make_shared<ObjectTemplate>(name, nullptr);
+    made->_data = std::make_unique<Data>(Data{std::move(data)});
+    return made;
+}
+
+std::shared_ptr<ObjectTemplate> ObjectTemplate::FromObject(GameObject* original) {
+    if (!original || original->IsDestroyed()) throw NullReferenceException("The object you want to instantiate is null.");
+    auto made = std::make_shared<ObjectTemplate>(original->name(), nullptr);
+    made->_data = std::make_unique<Data>(Data{Snapshot(original, 0)});
+    return made;
 }
 
 GameObject* ObjectTemplate::Instantiate(GameObject* parent) const {
     if (_destroyed) throw NullReferenceException("template '" + name() + "' has been destroyed");
     GameObject* made = nullptr;
-    if (!_data.is_null()) {
-        made = Build(_data, parent, true, false);
+    if (_data) {
+        made = Build(name(), _data->tree, parent, true, false);
     } else {
         if (!_builder) throw NullReferenceException("template '" + name() + "' has no content");
         made = _builder(parent);
@@ -163,8 +170,8 @@ GameObject* ObjectTemplate::prototype() {
     if (_destroyed) return nullptr;
     if (auto* p = _prototype.Get()) return p;
     GameObject* made = nullptr;
-    if (!_data.is_null()) {
-        made = Build(_data, nullptr, true, true);
+    if (_data) {
+        made = Build(name(), _data->tree, nullptr, true, true);
     } else if (_builder) {
         made = _builder(nullptr);
         if (!made) return nullptr;

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/JsonRecord.h"
+#include "engine/JsonValue.h"
 #include "engine/Log.h"
 #include "engine/Url.h"
 #include "net/BXServerConfig.h"

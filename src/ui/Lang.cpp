@@ -15,7 +15,7 @@
 #include <unicode/unistr.h>
 
 #include "engine/Exceptions.h"
-#include "engine/JsonRecord.h"
+#include "engine/JsonValue.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"

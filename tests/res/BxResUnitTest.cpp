@@ -6,6 +6,7 @@
 
 #include "app/FpsCounter.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/JsonValue.h"
 #include "engine/FileSystem.h"
 #include "engine/SceneManager.h"
 #include "engine/Template.h"
@@ -223,7 +224,7 @@ TEST_F(BxResUnitTest, TheShippedFrameCounterTemplateLoadsFromItsBundle) {
     restest::CopyFolder(std::string(BX_PLAYER_READONLY) + "/AssetBundle", readOnly + "/AssetBundle");
     auto objectTemplate = bx::BXResources::LoadTemplate("pfb_FpsCounter");
     ASSERT_TRUE(objectTemplate);
-    ASSERT_NE(objectTemplate->data(), nullptr);  // data from the bundle, not the built-in builder
+    ASSERT_TRUE(objectTemplate->IsData());  // data from the bundle, not the built-in builder
     auto* made = objectTemplate->Instantiate();
     EXPECT_NE(made->GetComponent<bx::FpsCounter>(), nullptr);
     EXPECT_NE(made->GetComponentInChildren<engine::ui::Text>(), nullptr);

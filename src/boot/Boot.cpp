@@ -4,7 +4,7 @@
 
 #include "app/BXApplication.h"
 #include "app/FpsCounter.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "util/Util.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -93,7 +93,7 @@ void InstallServices(BXApplication& app) {
 void PrepareRun(const FirstSceneOptions& options) {
     BXApplication::ResetProcessState();
     BXApplication::SetServiceInstaller(InstallServices);
-    Settings::Reset();
+    DeploymentSettings::Reset();
     PlatformSdk::Reset();
     BXResources::HOTUPDATE_FINISHED = false;
     BXVersionService::resultCallback = nullptr;

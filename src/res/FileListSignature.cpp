@@ -7,7 +7,7 @@
 #include <openssl/pem.h>
 #include <vector>
 
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 
@@ -56,10 +56,10 @@ bool FromHex(const std::string& hex, std::vector<unsigned char>& out) {
 }
 }  // namespace
 
-bool FileListSignature::Required() { return !Settings::GetString(SettingVerifyKey, "").empty(); }
+bool FileListSignature::Required() { return !DeploymentSettings::GetString(SettingVerifyKey, "").empty(); }
 
 void FileListSignature::Verify(const std::string& list, const std::string& signatureHex) {
-    Key key = ReadKey(Settings::GetString(SettingVerifyKey, ""), false);
+    Key key = ReadKey(DeploymentSettings::GetString(SettingVerifyKey, ""), false);
     if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) {
         ERR_clear_error();
         throw engine::InvalidOperationException("the file list's verification key is not an Ed25519 public key");

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "../app/AppFixture.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "util/Util.h"
 #include "devserver/UpdateServer.h"
 #include "engine/Network.h"
@@ -50,7 +50,7 @@ protected:
         options.version = version;
         Boot(options, [&] {
             for (const char* key : {"GsOnlineSerUrl", "OnlineTestSerUrl", "LocalSerUrl"})
-                bx::Settings::Set(key, server.BaseUrl());
+                bx::DeploymentSettings::Set(key, server.BaseUrl());
             bx::PlatformSdk::SelectPlatformType(platform);
             if (before) before();
         });

@@ -6,7 +6,7 @@
 
 #include "engine/FileSystem.h"
 #include "util/GLobal.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "util/Util.h"
 #include "hotfix/CodeLoader.h"
 #include "engine/Application.h"
@@ -328,7 +328,7 @@ TEST_F(RoadTest, TestCommandsNeedTheAccessCode) {
     EXPECT_EQ(engine::PlayerPrefs::GetString("version"), "9.9.9.9");  // reset to the package version
     ASSERT_TRUE(RunUntil([&] { return server.CheckRequests() == 2; }));
     EXPECT_EQ(server.LastCheckQuery()["platform"], "hot_update");
-    Settings::Set(VersionManager::SettingUpdateAccessCode, "another");
+    DeploymentSettings::Set(VersionManager::SettingUpdateAccessCode, "another");
     EXPECT_FALSE(VersionManager::TestPackageUpdate("plumtree"));
     EXPECT_TRUE(VersionManager::TestPackageUpdate("another"));
 }
@@ -365,7 +365,7 @@ TEST_F(RoadTest, WithAVerificationKeyOnlyASignedListIsAccepted) {
     namespace fs = std::filesystem;
     auto [privateKey, publicKey] = bx::FileListSignature::GenerateKeyPair();
     auto sig = fs::path(release) / "files" / "_files.txt.sig";
-    auto boot = [&, publicKey = publicKey] { BootRoad("9.9.9.9", [&] { bx::Settings::Set("FileListVerifyKey", publicKey); }); };
+    auto boot = [&, publicKey = publicKey] { BootRoad("9.9.9.9", [&] { bx::DeploymentSettings::Set("FileListVerifyKey", publicKey); }); };
 
     // Signed by another key: refused before anything is fetched.
     auto [otherKey, otherPublic] = bx::FileListSignature::GenerateKeyPair();

@@ -1,4 +1,5 @@
 #include "engine/AssetBundle.h"
+#include "engine/Strings.h"
 
 #include <zlib.h>
 
@@ -36,10 +37,7 @@ std::vector<std::shared_ptr<Object>>& KeptObjects() {
     return kept;
 }
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+using strings::Lower;
 
 uint32_t Crc(std::string_view bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);

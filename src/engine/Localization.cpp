@@ -1,4 +1,5 @@
 #include "engine/Localization.h"
+#include "engine/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,10 +34,8 @@ std::vector<std::string> SplitCodePoints(const std::string& s) {
     return out;
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
+// Terms and language codes are trimmed of these.
+std::string Trim(const std::string& s) { return strings::Trim(s, " \t\r\n"); }
 }  // namespace
 
 // ---- [SECTION] sources --------------------------------------------------------------

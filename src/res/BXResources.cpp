@@ -6,6 +6,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
+#include "engine/Strings.h"
 #include "res/BXNewAssetLoader.h"
 #include "res/BxResData.h"
 #include "res/BxResUnit.h"
@@ -38,7 +39,7 @@ bool TemplateBundleExists(const std::string& key) {
 IResourcesLoader& BXResources::Loader() { return BXNewAssetLoader::Instance(); }
 
 std::shared_ptr<engine::ObjectTemplate> BXResources::LoadTemplate(const std::string& name) {
-    std::string key = ResLower(name);
+    std::string key = engine::strings::Lower(name);
     auto builtin = Builtins().find(key);
     if (builtin == Builtins().end() || TemplateBundleExists(key)) {
         auto found = Loader().LoadTemplateObject(name);
@@ -111,7 +112,7 @@ engine::Routine BXResources::LoadAssetBundleAnsyc(std::string assetBundleName,
 }
 
 void BXResources::RegisterBuiltinTemplate(std::shared_ptr<engine::ObjectTemplate> objectTemplate) {
-    Builtins()[ResLower(objectTemplate->name())] = std::move(objectTemplate);
+    Builtins()[engine::strings::Lower(objectTemplate->name())] = std::move(objectTemplate);
 }
 
 void BXResources::ClearBuiltinTemplates() { Builtins().clear(); }

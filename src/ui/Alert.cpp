@@ -1,5 +1,6 @@
 #include "ui/Alert.h"
 
+#include "engine/Format.h"
 #include "engine/Template.h"
 #include "res/BXResources.h"
 #include "ui/UiPrivate.h"
@@ -50,14 +51,14 @@ T* Make(const char* name, const std::string& msg, size_t maxLength, bool fontSiz
 
 AlertOkN* Alert::OkN(const std::string& msg) { return Make<AlertOkN>("AlertOkN", msg, MaxTextLength, false); }
 AlertOkN* Alert::OkN(const std::string& format, const std::vector<std::string>& args) {
-    return OkN(uidetail::FillPlaceholders(format, args));
+    return OkN(engine::FormatLenient(format, args));
 }
 AlertErrorN* Alert::ErrorN(const std::string& msg) {
     return Make<AlertErrorN>("AlertErrorN", msg, MaxErrorTextLength, false);
 }
 AlertYesNoN* Alert::YesNoN(const std::string& msg) { return Make<AlertYesNoN>("AlertYesNoN", msg, MaxTextLength, true); }
 AlertYesNoN* Alert::YesNoN(const std::string& format, const std::vector<std::string>& args) {
-    return YesNoN(uidetail::FillPlaceholders(format, args));
+    return YesNoN(engine::FormatLenient(format, args));
 }
 
 AlertLoading* Alert::Loading(const std::string& msg) {

@@ -2,42 +2,6 @@
 
 namespace bx::uidetail {
 
-std::string FillPlaceholders(const std::string& format, const std::vector<std::string>& args) {
-    std::string out;
-    out.reserve(format.size());
-    for (size_t i = 0; i < format.size();) {
-        char c = format[i];
-        if (c == '{' && i + 1 < format.size() && format[i + 1] == '{') {
-            out += '{';
-            i += 2;
-            continue;
-        }
-        if (c == '}' && i + 1 < format.size() && format[i + 1] == '}') {
-            out += '}';
-            i += 2;
-            continue;
-        }
-        if (c == '{') {
-            size_t j = i + 1;
-            size_t index = 0;
-            bool digits = false;
-            while (j < format.size() && format[j] >= '0' && format[j] <= '9' && index < 100000) {
-                index = index * 10 + static_cast<size_t>(format[j] - '0');
-                digits = true;
-                ++j;
-            }
-            if (digits && j < format.size() && format[j] == '}' && index < args.size()) {
-                out += args[index];
-                i = j + 1;
-                continue;
-            }
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
-
 std::string CutUtf16(const std::string& text, size_t maxUnits) {
     size_t units = 0;
     for (size_t i = 0; i < text.size();) {

@@ -5,10 +5,6 @@
 
 namespace bx::uidetail {
 
-// Fills "{0}", "{1}" ... by position. "{{" and "}}" give one brace; a
-// placeholder without its argument, a malformed one or a stray brace stays
-// as written.
-std::string FillPlaceholders(const std::string& format, const std::vector<std::string>& args);
 // The first `maxUnits` UTF-16 units of `text`, never splitting a character.
 std::string CutUtf16(const std::string& text, size_t maxUnits);
 

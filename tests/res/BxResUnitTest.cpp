@@ -11,6 +11,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Template.h"
 #include "engine/UI.h"
+#include "engine/Strings.h"
 #include "res/BxResData.h"
 #include "res/FileStrategy.h"
 #include "res/ResTestSupport.h"
@@ -113,7 +114,7 @@ TEST_F(BxResUnitTest, ResolvesNamesInEveryOrder) {
         SCOPED_TRACE(c.name);
         auto asset = BxResUnit::LoadAsset(c.name, *c.type);
         ASSERT_TRUE(asset);
-        EXPECT_EQ(BundleOf(bx::ResLower(c.name)), c.bundle);
+        EXPECT_EQ(BundleOf(engine::strings::Lower(c.name)), c.bundle);
     }
     EXPECT_EQ(BxResUnit::Load<engine::TextAsset>("a/b/c")->text(), "deep text");
     EXPECT_EQ(BxResUnit::Load<engine::TextAsset>("C")->text(), "top text");

@@ -18,10 +18,6 @@ public:
     static std::shared_ptr<engine::LanguageSource> BuiltinSource();
 
     void OnApplicationAwake(BXApplication& context) override;
-    void OnApplicationStart(BXApplication& context) override {}
-    void OnApplicationPause(bool pause) override {}
-    void OnApplicationQuit() override {}
-    void Update() override {}
     void Terminate() override;
 };
 

@@ -28,10 +28,7 @@ std::shared_ptr<engine::ObjectTemplate> AlertOkN::CreateTemplate() {
 }
 
 void AlertOkN::Awake() {
-    engine::Ref<AlertOkN> self(this);
-    if (_btn) _btn->AddListener([self] {
-        if (auto* a = self.Get()) a->OnClick();
-    });
+    uidetail::alert::Listen(_btn, this, &AlertOkN::OnClick);
     AlertBase::Awake();
 }
 
@@ -51,9 +48,7 @@ const std::string& AlertOkN::ButtonText() const {
 }
 
 void AlertOkN::OnClick() {
-    auto keep = shared_from_this();
-    if (auto cb = _callback) cb();
-    if (_autoClose) Close();
+    uidetail::alert::Ok(*this, _callback, _autoClose);
 }
 
 }  // namespace bx

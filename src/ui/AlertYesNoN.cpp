@@ -41,17 +41,10 @@ std::shared_ptr<engine::ObjectTemplate> AlertErrorN::CreateTemplate() { return M
 void AlertYesNoN::Awake() {
     _yesCallback = nullptr;
     _noCallback = nullptr;
-    engine::Ref<AlertYesNoN> self(this);
-    auto no = [self] {
-        if (auto* a = self.Get()) a->No();
-    };
-    auto yes = [self] {
-        if (auto* a = self.Get()) a->Yes();
-    };
-    if (_btnImgNo) _btnImgNo->AddListener(no);
-    if (_btnTxtNo) _btnTxtNo->AddListener(no);
-    if (_btnImgYes) _btnImgYes->AddListener(yes);
-    if (_btnTxtYes) _btnTxtYes->AddListener(yes);
+    uidetail::alert::Listen(_btnImgNo, this, &AlertYesNoN::No);
+    uidetail::alert::Listen(_btnTxtNo, this, &AlertYesNoN::No);
+    uidetail::alert::Listen(_btnImgYes, this, &AlertYesNoN::Yes);
+    uidetail::alert::Listen(_btnTxtYes, this, &AlertYesNoN::Yes);
     AlertBase::Awake();
 }
 
@@ -87,17 +80,8 @@ AlertYesNoN* AlertYesNoN::SetNoButonText(const std::string& text) {
     return this;
 }
 
-void AlertYesNoN::Yes() {
-    auto keep = shared_from_this();
-    if (auto cb = _yesCallback) cb(this);
-    if (auto cb = _buttonClickCallback) cb();
-}
+void AlertYesNoN::Yes() { uidetail::alert::Yes(*this, _yesCallback, _buttonClickCallback); }
 
-void AlertYesNoN::No() {
-    auto keep = shared_from_this();
-    Close();
-    if (auto cb = _noCallback) cb();
-    if (auto cb = _buttonClickCallback) cb();
-}
+void AlertYesNoN::No() { uidetail::alert::No(*this, _noCallback, _buttonClickCallback); }
 
 }  // namespace bx

@@ -1,5 +1,7 @@
 #include "ui/UiPrivate.h"
 
+#include "ui/ZOrder.h"
+
 namespace bx::uidetail {
 
 std::string CutUtf16(const std::string& text, size_t maxUnits) {
@@ -38,3 +40,21 @@ engine::ui::Button* AddButton(engine::GameObject* parent, const char* name, cons
 }
 
 }  // namespace bx::uidetail
+
+namespace bx::uidetail::alert {
+
+void Open(engine::ui::Canvas* canvas, const engine::Action& openCallback) {
+    if (canvas) canvas->sortingOrder = ZOrder::Alert;
+    if (auto cb = openCallback) cb();
+}
+
+void Close(engine::Component& alert) {
+    if (!alert.IsDestroyed() && alert.gameObject()) engine::Object::Destroy(alert.gameObject());
+}
+
+void SetText(engine::ui::Text* text, const std::string& value) {
+    if (text && text->text != value) text->text = value;
+}
+
+}  // namespace bx::uidetail::alert
+

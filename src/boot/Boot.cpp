@@ -3,14 +3,12 @@
 #include <filesystem>
 
 #include "app/BXApplication.h"
-#include "app/FpsCounter.h"
 #include "util/DeploymentSettings.h"
 #include "util/Util.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/CrashReporter.h"
 #include "engine/FileSystem.h"
-#include "engine/Localization.h"
 #include "engine/LogConsole.h"
 #include "engine/SceneManager.h"
 #include "hotfix/BXGameService.h"
@@ -20,24 +18,17 @@
 #include "ui/BXScreenAdapterService.h"
 #include "hotfix/CodeLoader.h"
 #include "net/BXServerConfig.h"
-#include "net/NetworkLoading.h"
-#include "platform/LocalAccount.h"
 #include "platform/PlatformSdk.h"
 #include "res/BXResources.h"
 #include "res/BxResUnit.h"
 #include "res/FileStrategy.h"
 #include "res/HotfixMetaInfo.h"
 #include "res/BXVersionService.h"
-#include "res/Downloader.h"
 #include "res/VersionManager.h"
 #include "script/Runtime.h"
-#include "ui/Alert.h"
 #include "ui/BXLangLocalConfig.h"
 #include "ui/BXLangService.h"
-#include "ui/Hint.h"
 #include "ui/Lang.h"
-#include "ui/LocalizationConfig.h"
-#include "ui/TouchBlockLayer.h"
 
 namespace bx {
 
@@ -102,20 +93,10 @@ void PrepareRun(const FirstSceneOptions& options) {
     BXGameService::SetEntryEnabled(options.gameplayEntry);
     CodeLoader::SetDllProvider(LoadGameplayAssembly);
     CodeLoader::SetAssetUnloader([](const std::string& name) { BxResUnit::Unload(name); });
-    BXResources::ClearBuiltinTemplates();
-    BXResources::RegisterBuiltinTemplate(FpsCounter::CreateTemplate());
     Lang::Reset();
     BXLangLocalConfig::Reset();
     BXServerConfig::Reset();
     engine::CrashReporter::Reset();
-    // Built into the player until the bundles carry them.
-    Alert::RegisterBuiltinTemplates();
-    BXResources::RegisterBuiltinTemplate(Hint::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(TouchBlockLayer::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(LocalAccount::CreateTemplate());
-    engine::LanguageSource::RegisterAsset(LocalizationConfig::LangSourceFile(), BXLangService::BuiltinSource());
-    BXResources::RegisterBuiltinTemplate(NetworkLoading::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(Downloader::CreateTemplate());
     engine::SceneManager::RegisterScene(options.sceneName, 0, [options] { BuildFirstScene(options); });
 }
 

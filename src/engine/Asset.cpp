@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Localization.h"
 #include "engine/Template.h"
 
 namespace engine {
@@ -157,6 +158,7 @@ void RegisterBuiltinTypes() {
         RuntimeAnimatorController::StaticType();
         Flare::StaticType();
         ScriptableObject::StaticType();
+        LanguageSource::StaticType();
         return true;
     }();
     (void)done;

@@ -15,7 +15,6 @@ struct State {
     std::vector<std::shared_ptr<LanguageSource>> sources;
     std::string code, name;
     bool changeCulture = true;
-    std::map<std::string, std::shared_ptr<LanguageSource>> assets;
 };
 State& S() {
     static State s;
@@ -64,14 +63,15 @@ std::shared_ptr<LanguageSource> LanguageSource::FromJson(std::string_view json) 
     return source;
 }
 
-void LanguageSource::RegisterAsset(const std::string& name, std::shared_ptr<LanguageSource> source) {
-    S().assets[name] = std::move(source);
+const AssetType& LanguageSource::StaticType() {
+    static const AssetType& t =
+        AssetType::Register("LanguageSource", &ObjectType(), [](const std::string& name, const std::string& payload) {
+            auto source = FromJson(payload);
+            source->set_name(name);
+            return std::static_pointer_cast<Object>(source);
+        });
+    return t;
 }
-std::shared_ptr<LanguageSource> LanguageSource::LoadAsset(const std::string& name) {
-    auto it = S().assets.find(name);
-    return it == S().assets.end() ? nullptr : it->second;
-}
-void LanguageSource::ClearAssets() { S().assets.clear(); }
 
 void LanguageSource::AddLanguage(LanguageData language) {
     for (auto& l : _languages)

@@ -58,7 +58,22 @@ Vector3 ReadVector(const Json::Value& node, const char* key, Vector3 fallback) {
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
-Json::Value Snapshot(GameObject* o, int depth) {
+// The path of `target` from `root` ("" for the root itself); false when the
+// target is not in the root's tree.
+bool PathFrom(const GameObject* root, const GameObject* target, std::string& path) {
+    std::vector<std::string> names;
+    for (const GameObject* o = target; o; o = o->parent()) {
+        if (o == root) {
+            path.clear();
+            for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+            return true;
+        }
+        names.push_back(o->name());
+    }
+    return false;
+}
+
+Json::Value Snapshot(GameObject* root, GameObject* o, int depth) {
     if (depth > kMaxDepth) throw InvalidOperationException("object tree is nested too deeply to copy");
     Json::Value node;
     node["name"] = o->name();
@@ -77,14 +92,25 @@ Json::Value Snapshot(GameObject* o, int depth) {
         if (type.empty()) continue;
         FieldValue fields;
         ComponentRegistry::GetFields(*c, fields);
+        for (auto& [field, target] : ComponentRegistry::GetReferences(*c)) {
+            std::string path;
+            if (target && PathFrom(root, target, path)) fields.json[field] = {{"ref", path}};
+        }
         node["components"].push_back({{"type", type}, {"fields", std::move(fields.json)}});
     }
     node["children"] = Json::Value::array();
     for (auto& child : o->children())
-        if (!child->IsDestroyed()) node["children"].push_back(Snapshot(child.get(), depth + 1));
+        if (!child->IsDestroyed()) node["children"].push_back(Snapshot(root, child.get(), depth + 1));
     return node;
 }
-GameObject* Build(const std::string& templateName, const Json::Value& node, GameObject* parent, bool top, bool asPrototype) {
+// A reference field, set once the whole tree exists.
+struct PendingReference {
+    std::shared_ptr<Component> component;
+    std::string type, field, path;
+};
+
+GameObject* Build(const std::string& templateName, const Json::Value& node, GameObject* parent, bool top, bool asPrototype,
+                  std::vector<PendingReference>& references) {
     auto* o = GameObject::Create(node["name"].get<std::string>() + (top && !asPrototype ? "(Clone)" : ""), parent);
     bool active = node.value("active", true);
     // The top object stays inactive until the tree is laid out and its
@@ -106,6 +132,14 @@ GameObject* Build(const std::string& templateName, const Json::Value& node, Game
             }
             if (c.contains("fields")) {
                 for (auto& [field, value] : c["fields"].items()) {
+                    if (ComponentRegistry::IsReference(type, field)) {
+                        if (value.is_object() && value.contains("ref") && value["ref"].is_string())
+                            references.push_back({component, type, field, value["ref"].get<std::string>()});
+                        else if (!value.is_null())
+                            Debug::LogError("template '" + templateName + "': field '" + field + "' of " + type +
+                                            " is not a reference");
+                        continue;
+                    }
                     try {
                         if (!ComponentRegistry::SetField(*component, type, field, FieldValue{value}))
                             Debug::LogWarning("template '" + templateName + "': " + type + " has no field '" + field + "'");
@@ -118,8 +152,21 @@ GameObject* Build(const std::string& templateName, const Json::Value& node, Game
         }
     }
     if (node.contains("children"))
-        for (auto& child : node["children"]) Build(templateName, child, o, false, asPrototype);
-    if (top && active && !asPrototype) o->SetActive(true);
+        for (auto& child : node["children"]) Build(templateName, child, o, false, asPrototype, references);
+    if (top) {
+        for (auto& r : references) {
+            GameObject* target = o;
+            if (!r.path.empty()) {
+                auto* found = o->transform().Find(r.path);
+                target = found ? found->gameObject() : nullptr;
+            }
+            if (!target)
+                Debug::LogError("template '" + templateName + "': reference '" + r.path + "' of " + r.type + "." + r.field +
+                                " finds no object");
+            ComponentRegistry::SetReference(*r.component, r.type, r.field, target);
+        }
+        if (active && !asPrototype) o->SetActive(true);
+    }
     return o;
 }
 
@@ -149,7 +196,7 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::FromJson(const std::string& name
 std::shared_ptr<ObjectTemplate> ObjectTemplate::FromObject(GameObject* original) {
     if (!original || original->IsDestroyed()) throw NullReferenceException("The object you want to instantiate is null.");
     auto made = std::make_shared<ObjectTemplate>(original->name(), nullptr);
-    made->_data = std::make_unique<Data>(Data{Snapshot(original, 0)});
+    made->_data = std::make_unique<Data>(Data{Snapshot(original, original, 0)});
     return made;
 }
 
@@ -157,7 +204,8 @@ GameObject* ObjectTemplate::Instantiate(GameObject* parent) const {
     if (_destroyed) throw NullReferenceException("template '" + name() + "' has been destroyed");
     GameObject* made = nullptr;
     if (_data) {
-        made = Build(name(), _data->tree, parent, true, false);
+        std::vector<PendingReference> references;
+        made = Build(name(), _data->tree, parent, true, false, references);
     } else {
         if (!_builder) throw NullReferenceException("template '" + name() + "' has no content");
         made = _builder(parent);
@@ -171,7 +219,8 @@ GameObject* ObjectTemplate::prototype() {
     if (auto* p = _prototype.Get()) return p;
     GameObject* made = nullptr;
     if (_data) {
-        made = Build(name(), _data->tree, nullptr, true, true);
+        std::vector<PendingReference> references;
+        made = Build(name(), _data->tree, nullptr, true, true, references);
     } else if (_builder) {
         made = _builder(nullptr);
         if (!made) return nullptr;

@@ -34,17 +34,12 @@
 #include "engine/UI.h"
 #include "engine/WebRequest.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class Downloader : public engine::Component {
 public:
     static constexpr const char* TemplateName = "pfb_Downloader";
     static constexpr size_t kSavingAhead = 8;
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
     struct DownloadResult {
         std::optional<std::string> Data;   // the body of a 200 reply (not when saved to a file)

@@ -1,7 +1,6 @@
 #include "ui/Alert.h"
 
 #include "engine/Format.h"
-#include "engine/Template.h"
 #include "res/BXResources.h"
 #include "ui/UiPrivate.h"
 
@@ -11,12 +10,6 @@ namespace {
 engine::Ref<engine::GameObject>& RootRef() {
     static engine::Ref<engine::GameObject> root;
     return root;
-}
-
-engine::GameObject* Clone(const char* name) {
-    auto objectTemplate = BXResources::LoadTemplate(name);
-    if (!objectTemplate) throw engine::InvalidOperationException(std::string("BXResources.Load failed: ") + name);
-    return objectTemplate->Instantiate();
 }
 
 void SetRootForParent(engine::GameObject* clone) {
@@ -38,7 +31,7 @@ void SetRootForParent(engine::GameObject* clone) {
 
 template <class T>
 T* Make(const char* name, const std::string& msg, size_t maxLength, bool fontSize34) {
-    auto* clone = Clone(name);
+    auto* clone = BXResources::LoadInstance(name);
     auto* alert = clone->GetComponent<T>();
     if (alert) {
         alert->SetText(uidetail::CutUtf16(msg, maxLength));
@@ -62,7 +55,7 @@ AlertYesNoN* Alert::YesNoN(const std::string& format, const std::vector<std::str
 }
 
 AlertLoading* Alert::Loading(const std::string& msg) {
-    auto* clone = Clone("AlertLoading");
+    auto* clone = BXResources::LoadInstance("AlertLoading");
     SetRootForParent(clone);
     auto* alert = clone->GetComponent<AlertLoading>();
     if (alert) alert->SetText(msg);
@@ -91,12 +84,5 @@ bool Alert::DestoryTopAlert() {
 }
 
 engine::GameObject* Alert::Root() { return RootRef().Get(); }
-
-void Alert::RegisterBuiltinTemplates() {
-    BXResources::RegisterBuiltinTemplate(AlertOkN::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(AlertErrorN::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(AlertYesNoN::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(AlertLoading::CreateTemplate());
-}
 
 }  // namespace bx

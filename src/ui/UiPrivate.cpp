@@ -20,27 +20,6 @@ std::string CutUtf16(const std::string& text, size_t maxUnits) {
 
 }  // namespace bx::uidetail
 
-namespace bx::uidetail {
-
-engine::ui::Text* AddText(engine::GameObject* parent, const char* name, int fontSize, engine::Vector2 size) {
-    auto* text = engine::GameObject::Create(name, parent)->AddComponent<engine::ui::Text>();
-    text->fontSize = fontSize;
-    text->sizeDelta = size;
-    return text;
-}
-
-engine::ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* text, engine::ui::Text** caption) {
-    auto* object = engine::GameObject::Create(name, parent);
-    object->AddComponent<engine::ui::Image>();
-    auto* button = object->AddComponent<engine::ui::Button>();
-    auto* label = AddText(object, "Text", 30, {200, 60});
-    label->text = text;
-    if (caption) *caption = label;
-    return button;
-}
-
-}  // namespace bx::uidetail
-
 namespace bx::uidetail::alert {
 
 void Open(engine::ui::Canvas* canvas, const engine::Action& openCallback) {

@@ -217,15 +217,18 @@ TEST_F(BxResUnitTest, LoadInstanceGivesAFreshCloneEveryCall) {
     a->GetComponent<engine::ui::Text>()->text = "changed";
     auto* c = engine::Instantiate(a);
     EXPECT_EQ(c->GetComponent<engine::ui::Text>()->text, "changed");
-    EXPECT_EQ(bx::BXResources::LoadInstance("NoSuchTemplate"), nullptr);
+    // A missing template fails at the clone step.
+    EXPECT_THROW(bx::BXResources::LoadInstance("NoSuchTemplate"), engine::NullReferenceException);
     EXPECT_TRUE(log->Contains(LogType::Error, "asset null"));
 }
 
 TEST_F(BxResUnitTest, TheShippedFrameCounterTemplateLoadsFromItsBundle) {
     restest::CopyFolder(std::string(BX_PLAYER_READONLY) + "/AssetBundle", readOnly + "/AssetBundle");
-    auto objectTemplate = bx::BXResources::LoadTemplate("pfb_FpsCounter");
+    auto loaded = bx::BXResources::Load<engine::GameObject>("pfb_FpsCounter");
+    ASSERT_TRUE(loaded);
+    auto* objectTemplate = engine::ObjectTemplate::Of(loaded.Get());
     ASSERT_TRUE(objectTemplate);
-    ASSERT_TRUE(objectTemplate->IsData());  // data from the bundle, not the built-in builder
+    ASSERT_TRUE(objectTemplate->IsData());
     auto* made = objectTemplate->Instantiate();
     EXPECT_NE(made->GetComponent<bx::FpsCounter>(), nullptr);
     EXPECT_NE(made->GetComponentInChildren<engine::ui::Text>(), nullptr);

@@ -17,6 +17,9 @@
 #include "res/Downloader.h"
 #include "res/FileListSignature.h"
 #include "res/VersionManager.h"
+#include "ui/Alert.h"
+#include "ui/BXLangLocalConfig.h"
+#include "support/Alerts.h"
 #include "road/RoadFixture.h"
 
 using namespace bx;
@@ -28,6 +31,12 @@ protected:
     // The progress texts the download panels showed, in order, without repeats.
     std::vector<std::string> progress;
     bool panelCameraIsUiCamera = false;
+    // The release's record is the shipped file unchanged.
+    bool ShippedUnchanged(const HotfixMetaInfo& record) {
+        auto shipped = HotfixMetaInfo::ToDictionary(ReadAll(std::filesystem::path(readOnly) / "_files.txt"));
+        const HotfixMetaInfo* same = shipped.Find(record.Path());
+        return same && HotfixMetaInfo::SameMd5(same->Md5(), record.Md5());
+    }
     void WatchProgress() {
         eng->AddFrameSystem([this] {
             for (const char* name : {"pfb_Downloader", "pfb_Downloader(Clone)"}) {
@@ -48,11 +57,13 @@ TEST_F(RoadTest, FirstStartHotUpdatesRestartsFindsNothingMoreAndEntersTheGame) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(TextOf(done), "更新成功");
     EXPECT_FALSE(log->Contains("发现新版本"));  // a local-area network asks nothing
-    // The changed bundles are the server's bytes; the unchanged one was not fetched.
+    // The changed bundles are the server's bytes; the unchanged ones were not fetched.
     EXPECT_TRUE(log->Contains("Needn't update: AssetBundle/p/pfb_fpscounter.abundle"));
-    EXPECT_EQ(server.FileRequests("AssetBundle/p/pfb_fpscounter.abundle"), 0);
     for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
-        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;
+        if (ShippedUnchanged(record)) {
+            EXPECT_EQ(server.FileRequests(record.Path()), 0) << record.Path();
+            continue;
+        }
         EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
     EXPECT_EQ(ReadW("_files.txt"), ServerList());  // the merged list: shipped records replaced in place, new appended
@@ -82,6 +93,29 @@ TEST_F(RoadTest, FirstStartHotUpdatesRestartsFindsNothingMoreAndEntersTheGame) {
     EXPECT_FALSE(VersionManager::IsUpdateVersion());
     EXPECT_TRUE(BXResources::HOTUPDATE_FINISHED);
     EXPECT_TRUE(TopAlert() == nullptr);
+}
+
+// The release brings a new translation and a new alert template; the
+// restarted game shows both.
+TEST_F(RoadTest, TheRestartedGameShowsTheUpdatedTranslationAndTemplate) {
+    std::vector<std::string> loadingTexts;
+    eng->AddFrameSystem([&] {
+        for (auto* alert : bxtest::OpenAlerts())
+            if (dynamic_cast<AlertLoading*>(alert) && (loadingTexts.empty() || loadingTexts.back() != TextOf(alert)))
+                loadingTexts.push_back(TextOf(alert));
+    });
+    BootRoad("9.9.9.9", [] {
+        BXLangLocalConfig::set_LangEnabled(true);  // the debug tool's switches: English
+        BXLangLocalConfig::set_LocalLangCode("en");
+    });
+    auto* done = WaitAlert<AlertOkN>();
+    ASSERT_NE(done, nullptr);
+    done->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+    // The version check's loading text, before and after the update.
+    EXPECT_EQ(loadingTexts, (std::vector<std::string>{"Checking the game version.", "Checking for a newer game version."}));
+    // The alert template of the update: its button says "知道了".
+    EXPECT_EQ(Alert::OkN("x")->ButtonText(), "知道了");
 }
 
 TEST_F(RoadTest, AnUnchangedListStoresTheVersionAndRestartsOnce) {
@@ -137,7 +171,7 @@ TEST_F(RoadTest, OnACarrierNetworkThePromptShowsCountAndSizeAndQuitCancels) {
     int count = 0;
     int64_t total = 0;
     for (auto& record : HotfixMetaInfo::ToList(ServerList()))
-        if (record.Path() != "AssetBundle/p/pfb_fpscounter.abundle") {
+        if (!ShippedUnchanged(record)) {
             ++count;
             total += record.Size();
         }
@@ -240,7 +274,7 @@ TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) 
     EXPECT_EQ(TextOf(done), "更新成功");
     EXPECT_EQ(ReadW("_files.txt"), ServerList());
     for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
-        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;  // shipped, never fetched
+        if (ShippedUnchanged(record)) continue;  // never fetched
         EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
     done->OnClick();

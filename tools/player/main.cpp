@@ -1,13 +1,16 @@
 // bx-player: boots the first scene and runs frames, headless.
 //   bx-player [--manual] [--frames N] [--dt S] [--seconds S]
 //             [--writable DIR] [--readonly DIR] [--version V] [--release]
-//             [--press-alerts]
+//             [--press-alerts] [--lang CODE]
 // Real clock at 60 frames per second by default; --manual steps the manual
 // clock as fast as it can. Exits 0 once the application has quit.
 // The text of a download panel is logged whenever it changes ("player:
-// progress ..."); --press-alerts stands for a player who presses the top
+// progress ..."), and so is the text of each loading alert ("player:
+// loading ..."); --press-alerts stands for a player who presses the top
 // alert's own button (OK, or No of a two-button alert) once it has been
-// open for 30 frames, logging its text.
+// open for 30 frames, logging its text and the one-button alert's caption.
+// --lang turns translation on in that language, as the debug tool's
+// language switches of the local platform do.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +24,9 @@
 #include "engine/GameObject.h"
 #include "res/Downloader.h"
 #include "ui/Alert.h"
+#include "ui/AlertLoading.h"
+#include "ui/AlertOkN.h"
+#include "ui/BXLangLocalConfig.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -28,7 +34,7 @@
 namespace {
 void Usage() {
     std::cerr << "usage: bx-player [--manual] [--frames N] [--dt S] [--seconds S] [--writable DIR] [--readonly DIR]"
-                 " [--version V] [--release] [--press-alerts]\n";
+                 " [--version V] [--release] [--press-alerts] [--lang CODE]\n";
 }
 }  // namespace
 
@@ -42,6 +48,7 @@ int main(int argc, char** argv) {
     // The shipped scene runs the gameplay assembly of the bundles in its own domain.
     scene.appMode = bx::AppMode::InterpreterHotFix;
     bool pressAlerts = false;
+    std::string lang;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -60,6 +67,7 @@ int main(int argc, char** argv) {
         else if (arg == "--version") scene.version = value();
         else if (arg == "--release") scene.debugLevel = bx::DebugLevel::Release;
         else if (arg == "--press-alerts") pressAlerts = true;
+        else if (arg == "--lang") lang = value();
         else {
             Usage();
             return 2;
@@ -70,8 +78,13 @@ int main(int argc, char** argv) {
         engine::Engine eng(options);
         bx::PrepareRun(scene);
         bx::PlatformSdk::SelectPlatformType(bx::PlatformType::Local);  // a desktop build
+        if (!lang.empty()) {
+            bx::BXLangLocalConfig::set_LangEnabled(true);
+            bx::BXLangLocalConfig::set_LocalLangCode(lang);
+        }
         engine::SceneManager::LoadSceneImmediate(scene.sceneName);
         std::string lastProgress;
+        engine::Ref<bx::AlertLoading> seenLoading;
         engine::Ref<bx::AlertBase> seenAlert;
         int alertFrames = 0;
         eng.AddFrameSystem([&] {
@@ -83,13 +96,19 @@ int main(int argc, char** argv) {
                     engine::Debug::Log("player: progress " + lastProgress);
                 }
             }
-            if (!pressAlerts) return;
             auto* root = bx::Alert::Root();
-            bx::AlertBase* top = nullptr;
+            engine::GameObject* topObject = nullptr;
             if (root && root->transform().childCount() > 0) {
                 auto* object = root->transform().GetChild(root->transform().childCount() - 1)->gameObject();
-                if (!object->IsDestroyed()) top = object->GetComponent<bx::AlertBase>();
+                if (!object->IsDestroyed()) topObject = object;
             }
+            auto* loading = topObject ? topObject->GetComponent<bx::AlertLoading>() : nullptr;
+            if (loading && seenLoading.Get() != loading) {
+                seenLoading = engine::Ref<bx::AlertLoading>(loading);
+                engine::Debug::Log("player: loading " + (loading->_alertText ? loading->_alertText->text : std::string()));
+            }
+            if (!pressAlerts) return;
+            bx::AlertBase* top = topObject ? topObject->GetComponent<bx::AlertBase>() : nullptr;
             if (!top) {  // none, or a loading alert (not a modal one)
                 seenAlert = nullptr;
                 return;
@@ -99,7 +118,10 @@ int main(int argc, char** argv) {
                 alertFrames = 0;
             }
             if (++alertFrames == 30) {
-                engine::Debug::Log("player: press the alert: " + (top->AlertText() ? top->AlertText()->text : std::string()));
+                std::string caption;
+                if (auto* ok = dynamic_cast<bx::AlertOkN*>(top)) caption = " [" + ok->ButtonText() + "]";
+                engine::Debug::Log("player: press the alert: " + (top->AlertText() ? top->AlertText()->text : std::string()) +
+                                   caption);
                 bx::Alert::DestoryTopAlert();
             }
         });

@@ -87,6 +87,7 @@ void PrepareRun(const FirstSceneOptions& options) {
     DeploymentSettings::Reset();
     PlatformSdk::Reset();
     BXResources::HOTUPDATE_FINISHED = false;
+    BxResUnit::Reset();  // no bundle, cache or folder of an earlier run
     BXVersionService::resultCallback = nullptr;
     VersionManager::ResetProcessState();
     BXGameService::ResetProcessState();

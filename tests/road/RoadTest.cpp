@@ -118,6 +118,17 @@ TEST_F(RoadTest, TheRestartedGameShowsTheUpdatedTranslationAndTemplate) {
     EXPECT_EQ(Alert::OkN("x")->ButtonText(), "知道了");
 }
 
+// A player without the download panel's template ends the update with its failure.
+TEST_F(RoadTest, AMissingDownloadPanelEndsTheUpdateWithItsFailure) {
+    std::filesystem::remove(std::filesystem::path(readOnly) / "AssetBundle" / "p" / "pfb_downloader.abundle");
+    BootRoad();
+    auto* failed = WaitAlert<AlertOkN>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_NE(TextOf(failed).find("BXResources.Load failed: pfb_Downloader"), std::string::npos) << TextOf(failed);
+    EXPECT_TRUE(log->Contains(engine::LogType::Exception, "The object you want to instantiate is null."));
+    EXPECT_FALSE(ExistsW("_files.txt"));
+}
+
 TEST_F(RoadTest, AnUnchangedListStoresTheVersionAndRestartsOnce) {
     ServeList(ReadAll(std::filesystem::path(readOnly) / "_files.txt"));
     BootRoad("9.9.9.9");

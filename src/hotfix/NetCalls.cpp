@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/BXApplication.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Exceptions.h"
 #include "hotfix/Adapt_IMessage.h"
 #include "hotfix/ScriptRpcMessage.h"
@@ -125,11 +125,11 @@ void BXApplication_RegisterSyncTimestamp(RawObject* callback) {
 }
 
 RawString* BXServerConfig_GameServerHost() {
-    return script::NewString(Settings::GetString("GameServerHost", "127.0.0.1"));
+    return script::NewString(DeploymentSettings::GetString("GameServerHost", "127.0.0.1"));
 }
 
 int32_t BXServerConfig_GameServerPort() {
-    std::string text = Settings::GetString("GameServerPort", "18748");
+    std::string text = DeploymentSettings::GetString("GameServerPort", "18748");
     char* end = nullptr;
     long port = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || port < 1 || port > 65535)

@@ -10,7 +10,7 @@
 #include "support/ScriptTestSupport.h"
 #include "app/BXApplication.h"
 #include "boot/Boot.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "devserver/GameServer.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
@@ -49,7 +49,7 @@ protected:
         while (bx::BXSocket::LiveThreadCount() > 0 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(bx::BXSocket::LiveThreadCount(), 0) << "network threads left running";
-        bx::Settings::Reset();
+        bx::DeploymentSettings::Reset();
         EngineFixture::TearDown();
     }
     // Short frames (1 ms of engine time) until `done`, at most 10 s of real time.
@@ -91,7 +91,7 @@ protected:
         bx::FirstSceneOptions o;
         o.appMode = bx::AppMode::InterpreterHotFix;
         bx::PrepareRun(o);
-        bx::Settings::Set("GameServerPort", std::to_string(port));
+        bx::DeploymentSettings::Set("GameServerPort", std::to_string(port));
         CodeLoader::SetDllProvider([] { return scripttest::ReadFile(scripttest::CSharpDir() / "GamePlay" / "GamePlay.dll"); });
         CodeLoader::SetAssetUnloader([](const std::string&) {});
         bxtest::QuietVersionCheck(o);

@@ -61,13 +61,13 @@ namespace Fixtures {
         public static int GetLastThread() { return LastThread; }
         public static int MainThread() { return Thread.CurrentThread.ManagedThreadId; }
         public static bool RegisterEnter() {
-            return BXApplication.RegisterEvent("OnEnterGame", s => { Last = "entered " + s; ++Calls; });
+            return BXApplication.Instance().RegisterEvent("OnEnterGame", s => { Last = "entered " + s; ++Calls; });
         }
         public static bool RegisterOn(string evt) {
-            return BXApplication.RegisterEvent(evt, s => { Last = evt + ":" + s; ++Calls; });
+            return BXApplication.Instance().RegisterEvent(evt, s => { Last = evt + ":" + s; ++Calls; });
         }
         public static string CallNativeThrow() {
-            try { BXApplication.RegisterEvent("x", null); return "no throw"; }
+            try { BaseRpc.Send(null, null); return "no throw"; }
             catch (Exception e) { return e.GetType().Name + ": " + e.Message; }
         }
         public static void LogLine(string s) { Engine.Debug.Log(s); }

@@ -44,8 +44,8 @@ public class Game {
     int _ended;
 
     public void Awake(int token) {
-        Engine.Debug.Log("GamePlay (" + Build + ") awake " + token + (BXApplication.IsFirstEntryGame() ? " (first entry)" : " (restart)"));
-        BXApplication.RegisterEvent("OnApplicatonQuit", OnQuit);
+        Engine.Debug.Log("GamePlay (" + Build + ") awake " + token + (BXApplication.IsFirstEntryGame ? " (first entry)" : " (restart)"));
+        BXApplication.Instance().RegisterEvent("OnApplicatonQuit", OnQuit);
         BXApplication.PerformInNextFrame(() => Engine.Debug.Log("GamePlay first frame"));
         BXApplication.RegisterSyncTimestamp(ts => _serverTime = ts);
         MessageHandler.OnGame = BaseRpc.OnGame;

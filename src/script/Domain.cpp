@@ -168,6 +168,11 @@ Type Domain::FindType(const std::string& fullName, const std::string& assembly) 
 void Domain::Unload() {
     if (_state->root) throw engine::InvalidOperationException("The root script domain cannot be unloaded");
     if (!Runtime::IsMainThread()) throw engine::InvalidOperationException("Script domains are unloaded on the main thread");
+    if (!IsAlive()) return;
+    // The native objects the domain's code held, before its handles go.
+    ReleaseDomainObjects(_state.get());
+    ReleaseDomainCallbacks(_state.get());
+    std::shared_ptr<Registries> registries;
     {
         std::lock_guard<std::mutex> g(_state->lock);
         if (!_state->alive) return;
@@ -179,7 +184,8 @@ void Domain::Unload() {
         _state->handles.clear();
         _state->alive = false;
         _state->assemblies.clear();
-        _state->registries.reset();
+        // Dropped after the lock: what they hold may release handles of the domain.
+        registries = std::move(_state->registries);
     }
     auto* d = static_cast<MonoDomain*>(_state->domain);
     mono_domain_set(mono_get_root_domain(), false);

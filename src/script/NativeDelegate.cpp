@@ -49,7 +49,15 @@ struct PreparedDelegate {
     MonoObject* address = nullptr;
     MonoMethod* invoke = nullptr;
     Signature sig;
+    void* thunk = nullptr;  // Invoke's unmanaged thunk, for a shape of words
 };
+
+namespace {
+bool IsWord(int kind) {
+    return kind == MONO_TYPE_I4 || kind == MONO_TYPE_I8 || kind == MONO_TYPE_R4 || kind == MONO_TYPE_R8 ||
+           kind == MONO_TYPE_BOOLEAN;
+}
+}  // namespace
 
 std::shared_ptr<const void> PrepareDelegate(const ObjectHandle& del) {
     CheckDelegateShape(del);
@@ -58,8 +66,19 @@ std::shared_ptr<const void> PrepareDelegate(const ObjectHandle& del) {
     p->address = Target(p->del);
     p->invoke = mono_get_delegate_invoke(mono_object_get_class(p->address));
     p->sig = SignatureOf(p->invoke);
+    bool words = p->sig.isVoid || IsWord(p->sig.resultKind);
+    for (int k : p->sig.kinds) words = words && IsWord(k);
+    // The interpreter has no native entry to hand out: it keeps the runtime's invoke.
+    if (words && std::string(Runtime::ExecutionMode()) == "jit") {
+        DomainScope scope(del.state()->domain);
+        p->thunk = mono_method_get_unmanaged_thunk(p->invoke);
+    }
     return p;
 }
+
+const void* KeyTarget(const ObjectHandle& del) { return del.state()->domain.get(); }
+
+bool HasThunk(const void* prepared) { return static_cast<const PreparedDelegate*>(prepared)->thunk != nullptr; }
 
 namespace {
 // Runs `call` for a prepared delegate once its domain is known alive, in the
@@ -127,6 +146,15 @@ void InvokePreparedWords(const void* prepared, void** params, void* result, size
         MonoObject* r = mono_runtime_invoke(p.invoke, p.address, params, &exc);
         if (exc) ThrowScript(exc);
         if (resultSize) std::memcpy(result, Unboxed(r), resultSize);
+    });
+}
+
+void InvokeThunk(const void* prepared, ThunkRunner run, void* frame) {
+    auto& p = *static_cast<const PreparedDelegate*>(prepared);
+    CallPrepared(p, [&] {
+        MonoObject* exc = nullptr;
+        run(p.thunk, p.address, frame, reinterpret_cast<void**>(&exc));
+        if (exc) ThrowScript(exc);
     });
 }
 

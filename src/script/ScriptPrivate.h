@@ -135,6 +135,13 @@ Value InvokeRaw(MonoMethod* m, MonoObject* instance, const std::vector<Value>& a
 // The class of a value struct by full name in the current domain (Domain.cpp).
 MonoClass* FindStructClass(const std::string& fullName);
 
+// ---- [SECTION] native objects (NativeObjects.cpp) ----
+
+// Frees every native-object slot of a domain (its unload, main thread).
+void ReleaseDomainObjects(const DomainState* st);
+// Forgets the native callbacks handed to a domain (NativeCallbacks.cpp).
+void ReleaseDomainCallbacks(const DomainState* st);
+
 }  // namespace impl
 
 }  // namespace script

@@ -221,7 +221,7 @@ TEST_F(ThreadHookTest, AlertFromAnotherThreadIsRefused) {
         }
     });
     t.join();
-    EXPECT_NE(error.find("Alert.OkN runs on the main thread"), std::string::npos) << error;
+    EXPECT_EQ(error, "Alert.OkN can only be called from the main thread.");
     EXPECT_EQ(TopAlert(), nullptr);
     show.Invoke({}, {std::string("on the main thread")});
     ASSERT_NE(TopAlert(), nullptr);

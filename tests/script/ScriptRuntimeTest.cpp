@@ -284,7 +284,7 @@ TEST_F(ScriptDelegateTest, UnloadWhileAnAttachedThreadLives) {
 
 TEST_F(ScriptDelegateTest, NativeFailureIsRaisedInTheScript) {
     EXPECT_EQ(std::get<std::string>(Call("Fixtures.Hooks", "CallNativeThrow")),
-              "ArgumentNullException: Value cannot be null.\nParameter name: callback");
+              "ArgumentNullException: Value cannot be null.\nParameter name: message");
 }
 
 }  // namespace

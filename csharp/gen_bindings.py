@@ -506,7 +506,7 @@ def emit_enum(out, indent, e):
 def emit_cs(reg, order, members):
     # Rows name engine types by their short names.
     out = ["// Generated from the bindings table. Do not edit.", "using System.Runtime.CompilerServices;",
-           "using Engine;", "#pragma warning disable 0108", ""]
+           "using System.Collections.Generic;", "using Engine;", "#pragma warning disable 0108", ""]
     enums = list({id(e): e for e in reg.enums.values()}.values())
     nested = {}
     for e in enums:

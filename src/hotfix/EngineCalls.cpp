@@ -59,7 +59,6 @@ engine::RoutineHandle StartCoroutine(engine::Component& component, const script:
 }
 
 engine::GameObject* Instantiate(engine::GameObject* original, engine::Transform* parent) {
-    if (!original) throw engine::ArgumentException("The Object you want to instantiate is null.");
     return engine::Instantiate(original, parent ? parent->gameObject() : nullptr);
 }
 

@@ -35,6 +35,7 @@ struct TableSlot {
     NativeRef ref;
     ObjectHandle wrapper;
     std::shared_ptr<DomainState> domain;
+    std::string className;  // of its last C# object, for the errors of stale handles
 };
 
 struct Key {
@@ -76,9 +77,23 @@ TableSlot* Find(int64_t handle) {
 
 uint64_t HandleOf(uint32_t index, uint32_t generation) { return (uint64_t{generation} << 32) | (index + 1); }
 
-[[noreturn]] void ThrowDead(const char* typeName) {
-    throw engine::NullReferenceException("The object of type '" + std::string(typeName) +
+[[noreturn]] void ThrowDead(const std::string& typeName) {
+    throw engine::NullReferenceException("The object of type '" + typeName +
                                          "' has been destroyed but you are still trying to access it.");
+}
+
+// The type a dead handle names: its object's class while the slot has not
+// been reused since, else the type the call expected.
+[[noreturn]] void ThrowDead(const TableSlot* s, int64_t handle, const char* typeName) {
+    std::string name = typeName;
+    if (s) {
+        std::lock_guard<std::mutex> g(g_lock);
+        uint32_t gen = static_cast<uint32_t>(static_cast<uint64_t>(handle) >> 32);
+        uint64_t state = s->state.load(std::memory_order_acquire);
+        bool same = state == static_cast<uint64_t>(handle) || (state == 0 && s->generation == gen + 1);
+        if (same && !s->className.empty()) name = s->className;
+    }
+    ThrowDead(name);
 }
 
 bool RefAlive(const NativeRef& r) {
@@ -185,6 +200,7 @@ uint64_t Bind(const std::shared_ptr<DomainState>& st, NativeRef ref, MonoObject*
     s.ref = std::move(ref);
     s.domain = st;
     s.wrapper = MakeHandle(wrapper);
+    s.className = mono_class_get_name(mono_object_get_class(wrapper));
     int64_t value = static_cast<int64_t>(handle);
     mono_field_set_value(wrapper, field, &value);
     g_byKey[Key{st.get(), s.ref.key}] = index;
@@ -267,19 +283,26 @@ std::shared_ptr<void> Resolve(int64_t handle, const char* typeName) {
     if (handle == 0) throw engine::NullReferenceException("Object reference not set to an instance of an object");
     TableSlot* s = Find(handle);
     if (!s) ThrowDead(typeName);
+    // Empty when the handle is dead (the error is thrown outside the lock).
     auto take = [&]() -> std::shared_ptr<void> {
-        if (s->state.load(std::memory_order_acquire) != static_cast<uint64_t>(handle)) ThrowDead(typeName);
+        if (s->state.load(std::memory_order_acquire) != static_cast<uint64_t>(handle)) return nullptr;
         if (s->ref.keep) {
-            if (!RefAlive(s->ref)) ThrowDead(typeName);
+            if (!RefAlive(s->ref)) return nullptr;
             return std::shared_ptr<void>(s->ref.keep, s->ref.raw);
         }
         auto p = s->ref.weak.lock();
-        if (!p) ThrowDead(typeName);
+        if (!p) return nullptr;
         return std::shared_ptr<void>(std::move(p), s->ref.raw);
     };
-    if (OnMainThread()) return take();
-    std::lock_guard<std::mutex> g(g_lock);
-    return take();
+    std::shared_ptr<void> p;
+    if (OnMainThread()) {
+        p = take();
+    } else {
+        std::lock_guard<std::mutex> g(g_lock);
+        p = take();
+    }
+    if (!p) ThrowDead(s, handle, typeName);
+    return p;
 }
 
 bool IsAlive(int64_t handle) {

@@ -314,6 +314,8 @@ def analyse(reg, m):
     sm = re.match(r"^static\s+(.*)$", d)
     if sm:
         m.static, d = True, sm.group(1)
+    if m.kind == "method" and m.cls.holding in ("static", "script"):
+        fail(m.no, f"{m.cls.name} has no instances: declare its members static")
     if m.kind in ("static", "struct") or m.cls.holding in ("static", "script"):
         m.static = True
     if m.kind in ("static", "method", "struct"):
@@ -357,8 +359,6 @@ def analyse(reg, m):
         if len(natives) != 2:
             fail(m.no, "an event names its add and its remove (add / remove)")
         m.native_add, m.native_remove = natives
-    if m.kind != "struct" and not m.static and m.cls.holding in ("static", "script"):
-        fail(m.no, f"{m.cls.name} has no instances")
     natives = [getattr(m, a) for a in ("native", "native_get", "native_set", "native_add", "native_remove")
                if isinstance(getattr(m, a, None), str)]
     if m.kind != "struct" and m.kind != "ctor" and m.cls.native in ("", "-") and m.static:

@@ -344,6 +344,41 @@ namespace BindingTests {
         public static string StopEnded() { return T.Try(() => BXApplication.Stop(s_kept)) + " " + s_kept.IsAlive + " " + Fired; }
     }
 
+    // ---- what the benchmarks measure ----
+    public static class Loops {
+        static Counter s_counter;
+        public static long Static(int n) {
+            long sum = 0;
+            for (int i = 0; i < n; ++i) sum += Fixtures.Kinds.Plus(i & 0xFFFF);
+            return sum;
+        }
+        public static long Instance(int n) {
+            if (s_counter == null) s_counter = new Counter(1);
+            long sum = 0;
+            for (int i = 0; i < n; ++i) sum += s_counter.Add(i & 0xFFFF);
+            return sum;
+        }
+        // Managed bytes allocated by n instance calls (the nursery is not
+        // collected within so few).
+        public static long Allocated(int n) {
+            Instance(1);
+            long before = GC.GetTotalMemory(false);
+            Instance(n);
+            return GC.GetTotalMemory(false) - before;
+        }
+        public static void AddTickers(GameObject parent, int n) {
+            for (int i = 0; i < n; ++i) {
+                var go = new GameObject("ticker");
+                go.transform.SetParent(parent.transform);
+                go.AddComponent<Ticker>();
+            }
+        }
+    }
+    public class Ticker : MonoBehaviour {
+        public int ticks;
+        void Update() { ++ticks; }
+    }
+
     // ---- engine facilities ----
     public static class Facilities {
         public static string Read() {

@@ -136,6 +136,13 @@ TEST_F(SampleSessionTest, RepliesArriveInRequestOrderAndTheAlertShows) {
         EXPECT_EQ(received[i].call().data(), std::string("\x0a") + char(text.size()) + text);
     }
     EXPECT_FALSE(log->Contains(engine::LogType::Error, "GamePlay"));
+
+    // The session's script component, its routine and its timer; the
+    // per-frame callback that removed itself ran once.
+    EXPECT_EQ(log->Count(engine::LogType::Log, "GamePlay first update"), 1u);
+    ASSERT_TRUE(FramesUntil([&] { return log->Contains("GamePlay clock: 1 s"); }));
+    EXPECT_NE(engine::GameObject::Find("GamePlay"), nullptr);
+    EXPECT_EQ(log->Count(engine::LogType::Exception, ""), 0u);
 }
 
 TEST_F(SampleSessionTest, NoServerEndsTheSessionWithItsAlert) {

@@ -55,6 +55,12 @@ namespace Fixtures {
             GC.WaitForPendingFinalizers();
         }
         public static Action<long> Unregistered() { return v => { }; }
+        // A toggle's value event, and a comparison of messages for a native sort.
+        public static Engine.Events.UIAction<bool> Toggle() { return on => { Last = "toggle " + on; ++Calls; }; }
+        public static Comparison<IMessage> ByIdDescending() {
+            return (a, b) => ((Login)b).id.CompareTo(((Login)a).id);
+        }
+        public static Func<IMessage, IMessage, int> UnconvertedComparison() { return (a, b) => 0; }
         public static Action<string> Thrower() { return s => { throw new InvalidOperationException("hook failed: " + s); }; }
         public static string GetLast() { return Last; }
         public static int GetCalls() { return Calls; }

@@ -852,7 +852,9 @@ def emit_cpp(reg, includes, order, members, namespace, header_name):
     for c in comps:
         make = (f"[]() -> std::shared_ptr<engine::Component> {{ return std::make_shared<{c.native}>(); }}"
                 if c.creatable else "nullptr")
-        out.append(f"    {{\"{c.name}\", [](const engine::Component& x) {{ return dynamic_cast<const {c.native}*>(&x) != nullptr; }}, {make}}},")
+        test = ("(void)x; return true;" if c.native == "engine::Component"
+                else f"return dynamic_cast<const {c.native}*>(&x) != nullptr;")
+        out.append(f"    {{\"{c.name}\", [](const engine::Component& x) {{ {test} }}, {make}}},")
     out.append("    {nullptr, nullptr, nullptr},")
     out.append("};")
     out.append("}  // namespace bx::binding")

@@ -193,14 +193,19 @@ template <class T>
 script::RawObject* Ret(const engine::Ref<T>& r) {
     return Ret<T>(r.Get());
 }
+// A part's native form: it keeps its owner and lives while the owner does.
+inline script::NativeRef PartRef(engine::Object* owner, void* part) {
+    script::NativeRef r = script::EngineRef(owner);
+    r.owner = owner;
+    r.raw = part;
+    r.key = part;
+    return r;
+}
+
 template <class T>
 script::RawObject* Ret(const Part<T>& part) {
     if (!part.part) return nullptr;
-    script::NativeRef r = script::EngineRef(part.owner);  // keeps the owner, alive while it is
-    r.owner = part.owner;
-    r.raw = part.part;
-    r.key = part.part;
-    return script::NativeObjects::Wrap(std::move(r), Bound<T>::kClass);
+    return script::NativeObjects::Wrap(PartRef(part.owner, part.part), Bound<T>::kClass);
 }
 
 // The transform is a part of its object.
@@ -211,14 +216,7 @@ struct Bound<engine::Transform> {
     static constexpr const char* kClass = "Engine.Transform";
     static engine::Transform* From(void* raw) { return static_cast<engine::Transform*>(raw); }
     static std::string ClassOf(const void*) { return kClass; }
-    static script::NativeRef Ref(engine::Transform* t) {
-        if (!t) return {};
-        script::NativeRef r = script::EngineRef(t->gameObject());
-        r.owner = t->gameObject();
-        r.raw = t;
-        r.key = t;
-        return r;
-    }
+    static script::NativeRef Ref(engine::Transform* t) { return t ? PartRef(t->gameObject(), t) : script::NativeRef(); }
 };
 
 // A running routine as script code holds it (Engine.Coroutine); its slot

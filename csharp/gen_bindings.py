@@ -8,6 +8,11 @@ usage: gen_bindings.py <table> <out.cs> <out.h> <out.cpp> [<name of the table>]
 The table's format is described at the top of csharp/Framework/bindings.table.
 A row the generator cannot make sense of fails the build with its line number:
 an unknown type, a bad declaration, a duplicate registration.
+
+Sections: types (the C# types a row may name and how each crosses); rows
+(reading the table); member analysis (declarations, static-ness, threads,
+duplicates); C# side; C++ side (the header of traits, the bodies and their
+registration table); main.
 """
 import re
 import sys

@@ -16,6 +16,10 @@
 //                          Part<T> out (NativeObjects.h)
 //   delegates              DelegateArg in (converts to any engine::Delegate);
 //                          an engine::Delegate out becomes a NativeCallback
+//
+// Sections: tables; bound classes; results of bound classes; owned objects
+// made by script code; texts, collections, structs; native values as script
+// values; delegates; native callbacks handed to script code.
 #include <cstdint>
 #include <map>
 #include <memory>

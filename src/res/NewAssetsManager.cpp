@@ -272,8 +272,3 @@ void TestNewAssetsManager::OnStart(AssetsCheckStep step) {
 void TestNewAssetsManager::OnError(const std::string&, AssetsCheckStep step) { CheckStep(step); }
 
 }  // namespace bx
-
-// The gameplay code's door to the unpacker (csharp/Framework/bindings.table).
-namespace bx::icall {
-void TestNewAssetsManager_TestAssetsManager() { TestNewAssetsManager::TestAssetsManager(); }
-}  // namespace bx::icall

@@ -136,6 +136,13 @@ TEST_F(SampleSessionTest, RepliesArriveInRequestOrderAndTheAlertShows) {
         EXPECT_EQ(received[i].call().data(), std::string("\x0a") + char(text.size()) + text);
     }
     EXPECT_FALSE(log->Contains(engine::LogType::Error, "GamePlay"));
+
+    // The session's script component, its routine and its timer; the
+    // per-frame callback that removed itself ran once.
+    EXPECT_EQ(log->Count(engine::LogType::Log, "GamePlay first update"), 1u);
+    ASSERT_TRUE(FramesUntil([&] { return log->Contains("GamePlay clock: 1 s"); }));
+    EXPECT_NE(engine::GameObject::Find("GamePlay"), nullptr);
+    EXPECT_EQ(log->Count(engine::LogType::Exception, ""), 0u);
 }
 
 TEST_F(SampleSessionTest, NoServerEndsTheSessionWithItsAlert) {
@@ -221,7 +228,7 @@ TEST_F(ThreadHookTest, AlertFromAnotherThreadIsRefused) {
         }
     });
     t.join();
-    EXPECT_NE(error.find("Alert.OkN runs on the main thread"), std::string::npos) << error;
+    EXPECT_EQ(error, "Alert.OkN can only be called from the main thread.");
     EXPECT_EQ(TopAlert(), nullptr);
     show.Invoke({}, {std::string("on the main thread")});
     ASSERT_NE(TopAlert(), nullptr);

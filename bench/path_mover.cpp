@@ -19,6 +19,7 @@
 #include "world/SmoothMove.h"
 
 // ---- allocation counting ----
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<int64_t> g_allocations{0};
 }  // namespace

@@ -1,7 +1,10 @@
 // The sample gameplay: entered once per application object with
 // 2147483647, it greets, registers the network hooks, connects socket 0 to
 // the game server, sends three requests and logs their replies in order (and
-// the server's push), shows an alert and quits after a short session.
+// the server's push), shows an alert and quits after a short session. A
+// script component on its own object keeps the session's clock: a routine
+// that counts the session's seconds and a timer it holds by its handle; a
+// per-frame callback registered at entry removes itself on its first run.
 // Meanwhile an army walks a road of four map cells on a path mover, its pace
 // corrected once on the way as the server would.
 using System;
@@ -31,6 +34,25 @@ namespace Demo {
     }
 }
 
+// The session's clock: a script component on the object "GamePlay".
+public class SessionClock : Engine.MonoBehaviour {
+    BXTimer _timer;
+    int _seconds;
+
+    void Awake() { _timer = new BXTimer(1); }
+    void Start() { StartCoroutine(Count()); }
+    void Update() { _timer.PerSecond(); }
+    void OnDestroy() { _timer.Dispose(); }
+
+    System.Collections.IEnumerator Count() {
+        while (true) {
+            yield return new Engine.WaitForSeconds(1f);
+            ++_seconds;
+            Engine.Debug.Log("GamePlay clock: " + _seconds + " s");
+        }
+    }
+}
+
 public class Game {
     public static float SessionSeconds = 2f;
     public const int RequestCount = 3;
@@ -47,8 +69,10 @@ public class Game {
     int _ended;
 
     public void Awake(int token) {
-        Engine.Debug.Log("GamePlay (" + Build + ") awake " + token + (BXApplication.IsFirstEntryGame() ? " (first entry)" : " (restart)"));
-        BXApplication.RegisterEvent("OnApplicatonQuit", OnQuit);
+        Engine.Debug.Log("GamePlay (" + Build + ") awake " + token + (BXApplication.IsFirstEntryGame ? " (first entry)" : " (restart)"));
+        BXApplication.Instance().RegisterEvent("OnApplicatonQuit", OnQuit);
+        BXApplication.Instance().Updater.Add(OnFirstUpdate);
+        new Engine.GameObject("GamePlay").AddComponent<SessionClock>();
         BXApplication.PerformInNextFrame(() => Engine.Debug.Log("GamePlay first frame"));
         BXApplication.RegisterSyncTimestamp(ts => _serverTime = ts);
         MessageHandler.OnGame = BaseRpc.OnGame;
@@ -57,7 +81,7 @@ public class Game {
         // On the restart after an update the sample runs the install-time
         // unpacker: after a new installation it unpacks the shipped archive,
         // otherwise it checks the version once more.
-        if (!BXApplication.IsFirstEntryGame()) TestNewAssetsManager.TestAssetsManager();
+        if (!BXApplication.IsFirstEntryGame) TestNewAssetsManager.TestAssetsManager();
         WalkArmy();
 
         BXSocket socket = BXSocketManager.Instance.DefaultSocket;
@@ -106,6 +130,12 @@ public class Game {
 
     void OnQuit(string text) { Engine.Debug.Log("GamePlay quit: " + text); }
 
+    // Runs once: it removes itself from the per-frame callbacks.
+    void OnFirstUpdate() {
+        BXApplication.Instance().Updater.Remove(OnFirstUpdate);
+        Engine.Debug.Log("GamePlay first update (" + BXApplication.Instance().Updater.Count + " left)");
+    }
+
     // ---- the army on its road ----
     public static float ArmyWalkSeconds = 1.5f;
     SmoothMove _army;
@@ -118,12 +148,14 @@ public class Game {
             new Engine.Vector3(0, 0, 0), new Engine.Vector3(sqrt3 / 2, 0, -1.5f),
             new Engine.Vector3(2 * sqrt3, 0, 0), new Engine.Vector3(2.5f * sqrt3, 0, -1.5f),
         };
-        _army = SmoothMove.Create("army");
-        EffectExtension.SetLayerToChildren("army", 0);
+        var army = new Engine.GameObject("army");
+        _army = army.AddComponent<SmoothMove>();
+        EffectExtension.SetLayerToChildren(army, 0);
         _army.Init(road, ArmyWalkSeconds);
         _army.StartMove();
-        Engine.Debug.Log("GamePlay army sets out from " + Text(_army.position));
-        BXApplication.PerformInNextFrame(StepArmy);
+        Engine.Debug.Log("GamePlay army sets out from " + Text(_army.transform.position));
+        // The mover's owner steps it once per frame.
+        BXApplication.Instance().Updater.Add(StepArmy);
     }
 
     void StepArmy() {
@@ -132,13 +164,12 @@ public class Game {
         // Half way the server asks for the last cell to be reached in a second,
         // on a whole road of two.
         if (_armyFrames == 20) _army.VerifyPoint(3, 1, 2);
-        Engine.Vector3 p = _army.position;
+        Engine.Vector3 p = _army.transform.position;
         if (Math.Abs(p.x - 2.5f * 1.7320508f) < 1e-3f && Math.Abs(p.z + 1.5f) < 1e-3f) {
             _army.StopMove();
+            BXApplication.Instance().Updater.Remove(StepArmy);
             Engine.Debug.Log("GamePlay army arrived at " + Text(p) + " after " + _armyFrames + " frames");
-            return;
         }
-        BXApplication.PerformInNextFrame(StepArmy);
     }
 
     static string Text(Engine.Vector3 p) { return "(" + p.x.ToString("0.00") + ", " + p.z.ToString("0.00") + ")"; }

@@ -51,19 +51,11 @@ void AssetsManager::Update() {
 
 }  // namespace bx
 
-// Templates stored as data make the panel, its canvas and its bar by type name.
+// Templates stored as data make the panel by type name (the engine registers its canvas and bar).
 namespace {
 const bool kAssetsManagerRegistered = [] {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<bx::AssetsManager>("AssetsManager");
-    if (!ComponentRegistry::Create("Canvas")) {
-        ComponentRegistry::Register<engine::ui::Canvas>("Canvas");
-        ComponentRegistry::Field(&engine::ui::Canvas::sortingOrder, "Canvas", "sortingOrder");
-    }
-    if (!ComponentRegistry::Create("Slider")) {
-        ComponentRegistry::Register<engine::ui::Slider>("Slider");
-        ComponentRegistry::Field(&engine::ui::Slider::value, "Slider", "value");
-    }
     return true;
 }();
 }  // namespace

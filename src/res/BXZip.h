@@ -5,8 +5,9 @@
 // Entry names are confined to the target folder: an archive with an entry
 // that is absolute, has ".." parts or is a symbolic link is refused as a
 // whole before anything is written ("unsafe entry ..."). Each file is
-// written to a temporary name and renamed, so a crash never leaves a
-// half-written file under its real name.
+// written to a temporary name, flushed and renamed, so a crash never leaves
+// a half-written file under its real name, and never through a symbolic
+// link found in the target folder.
 // Main thread only; Unzip and Zip share their progress state (one at a time).
 #include <cstdint>
 #include <functional>

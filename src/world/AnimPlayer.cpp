@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "engine/Exceptions.h"
-#include "engine/JsonRecord.h"
+#include "engine/JsonValue.h"
 
 namespace bx::Assets::AnimPlayer {
 

@@ -273,7 +273,7 @@ TEST_F(PlatformTest, LoginWithoutPasswordShowsThePanelAndStoresProtected) {
     EXPECT_TRUE(Panel()->gameObject()->activeSelf());
     EXPECT_TRUE(got.empty());
     Frames(1);
-    EXPECT_EQ(Panel()->AccountField->text, "bob");  // the stored name is loaded into its field
+    EXPECT_EQ(Panel()->AccountField->text(), "bob");  // the stored name is loaded into its field
     Panel()->PasswordField->EndEdit("pa ss&word");
     Panel()->_btnLogin->Click();
     ASSERT_EQ(got.size(), 1u);

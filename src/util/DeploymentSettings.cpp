@@ -1,8 +1,9 @@
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 
@@ -10,12 +11,13 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
-namespace bx::Settings {
+namespace bx::DeploymentSettings {
 
 namespace {
 struct Store {
     bool loaded = false;
     std::map<std::string, std::string> file;
+    std::set<std::string> present;  // every key of the file
     std::map<std::string, std::string> overrides;
 };
 Store& S() {
@@ -33,8 +35,10 @@ void Load(Store& s) {
     if (!in) return;
     try {
         auto doc = nlohmann::json::parse(in);
-        for (auto& [key, value] : doc.items())
+        for (auto& [key, value] : doc.items()) {
+            s.present.insert(key);
             if (value.is_string()) s.file[key] = value.get<std::string>();
+        }
     } catch (const std::exception& e) {
         engine::Debug::LogError("bx-settings.json unreadable, using built-in settings: " + std::string(e.what()));
     }
@@ -51,6 +55,13 @@ std::string GetString(const std::string& key, const std::string& defaultValue) {
 
 void Set(const std::string& key, const std::string& value) { S().overrides[key] = value; }
 
+bool Has(const std::string& key) {
+    auto& s = S();
+    if (s.overrides.count(key)) return true;
+    Load(s);
+    return s.present.count(key) > 0;
+}
+
 void Reset() { S() = Store{}; }
 
 bool CheckAccessCode(const std::string& key, const std::string& defaultValue, const std::string& typed) {
@@ -59,4 +70,4 @@ bool CheckAccessCode(const std::string& key, const std::string& defaultValue, co
     return CRYPTO_memcmp(expected.data(), typed.data(), expected.size()) == 0;
 }
 
-}  // namespace bx::Settings
+}  // namespace bx::DeploymentSettings

@@ -10,35 +10,10 @@ namespace bx {
 using engine::Vector3;
 
 namespace {
-// Turns `t` so that its forward is `forward`, up kept toward world up; a zero
-// direction leaves the rotation as it is.
+// Turns `t` to face `forward` (up kept toward world up); a zero direction
+// leaves the rotation as it is.
 void SetForward(engine::Transform& t, Vector3 forward) {
-    Vector3 f = forward.normalized();
-    if (f == Vector3::zero()) return;
-    Vector3 right = Vector3::Cross(Vector3::up(), f);
-    if (right.sqrMagnitude() < 1e-12f) right = Vector3::Cross(t.up(), f);
-    right = right.normalized();
-    Vector3 up = Vector3::Cross(f, right);
-    // Rotation matrix columns (right, up, f) to a quaternion.
-    float m00 = right.x, m01 = up.x, m02 = f.x;
-    float m10 = right.y, m11 = up.y, m12 = f.y;
-    float m20 = right.z, m21 = up.z, m22 = f.z;
-    float trace = m00 + m11 + m22;
-    engine::Quaternion q;
-    if (trace > 0) {
-        float s = std::sqrt(trace + 1.0f) * 2;
-        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
-    } else if (m00 > m11 && m00 > m22) {
-        float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
-        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
-    } else if (m11 > m22) {
-        float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
-        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
-    } else {
-        float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
-        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
-    }
-    t.set_rotation(q);
+    if (forward.sqrMagnitude() > 0) t.set_forward(forward);
 }
 
 // The unit direction of a stretch; none (zero) for a stretch of length zero.
@@ -194,7 +169,7 @@ void AlwaysLookAtNextPosition::Update() {
     if (!_transform) return;
     const Vector3 position = _transform->position();
     if (position == _lastPosition) return;
-    SetForward(*_transform, position - _lastPosition);
+    _transform->LookAt(position + (position - _lastPosition));
     _lastPosition = position;
 }
 

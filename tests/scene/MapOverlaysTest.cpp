@@ -34,3 +34,198 @@ TEST(MapRoateStretch, StretchFollowsTheTiltAndKeepsTheLastUsableOne) {
     }
     EXPECT_TRUE(std::isfinite(MapRoate::Stretch(INT32_MIN, 1)));
 }
+
+// ---- the components ----
+
+#include <memory>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/MaterialPropertyBlock.h"
+#include "engine/Renderer.h"
+#include "support/TestEngine.h"
+#include "world/BillBoard.h"
+
+namespace {
+using engine::GameObject;
+using engine::Vector3;
+
+void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+class MapOverlays : public bxtest::EngineFixture {
+protected:
+    // A map cell whose renderer's material declares `property`, with the
+    // colour table woken on it.
+    IndexColor* Cell(const std::string& property, bool withRenderer = true) {
+        auto* obj = GameObject::Create("cell");
+        obj->SetActive(false);  // filled before it wakes, as a template is
+        material = std::make_shared<engine::Material>();
+        material->Declare(property);
+        renderer = obj->AddComponent<engine::MeshRenderer>();
+        renderer->set_sharedMaterial(engine::Ref<engine::Material>(material));
+        auto* c = obj->AddComponent<IndexColor>();
+        if (withRenderer) c->Renderer = renderer;
+        obj->SetActive(true);
+        return c;
+    }
+    std::shared_ptr<engine::Material> material;
+    engine::MeshRenderer* renderer = nullptr;
+};
+
+engine::Ref<engine::Texture> BlockTexture(engine::Renderer& r, const std::string& name) {
+    engine::MaterialPropertyBlock block;
+    r.GetPropertyBlock(block);
+    return block.GetTexture(name);
+}
+}  // namespace
+
+TEST_F(MapOverlays, TheColourTableGoesToTheRendererThroughItsBlockAndUploadsOncePerFrame) {
+    auto* cell = Cell("_IndexTex");
+    engine::Texture2D* table = cell->table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->width, 32);
+    EXPECT_EQ(table->height, 32);
+    EXPECT_EQ(table->filterMode, engine::FilterMode::Point);
+    EXPECT_EQ(table->mipmapCount, 1);
+    EXPECT_EQ(table->uploadCount(), 1);
+    EXPECT_EQ(engine::Color32(table->GetPixel(31, 31)), engine::Color32(128, 128, 128, 0));
+    EXPECT_EQ(BlockTexture(*renderer, "_IndexTex").Get(), table);
+    // The material stays shared and untouched.
+    EXPECT_FALSE(renderer->hasInstancedMaterials());
+    EXPECT_FALSE(material->GetTexture("_IndexTex"));
+
+    cell->SetColor(33, engine::Color::red());
+    cell->SetColor(34, engine::Color::green());
+    cell->SetColor(1023, engine::Color::blue());
+    EXPECT_EQ(table->uploadCount(), 1);  // not before the frame's end
+    Frames(1);
+    EXPECT_EQ(table->uploadCount(), 2);
+    EXPECT_EQ(engine::Color32(table->GetPixel(1, 1)), engine::Color32(255, 0, 0, 255));
+    EXPECT_EQ(engine::Color32(table->GetPixel(2, 1)), engine::Color32(0, 255, 0, 255));
+    EXPECT_EQ(engine::Color32(table->GetPixel(31, 31)), engine::Color32(0, 0, 255, 255));
+    Frames(2);
+    EXPECT_EQ(table->uploadCount(), 2);  // nothing changed since
+
+    // An index off the table is refused and changes nothing.
+    EXPECT_THROW(cell->SetColor(1024, engine::Color::white()), engine::ArgumentOutOfRangeException);
+    EXPECT_THROW(cell->SetColor(-1, engine::Color::white()), engine::ArgumentOutOfRangeException);
+    Frames(1);
+    EXPECT_EQ(table->uploadCount(), 2);
+    EXPECT_EQ(engine::Color32(table->GetPixel(0, 0)), engine::Color32(128, 128, 128, 0));
+
+    // The table goes with the component.
+    engine::Ref<engine::Texture> held = BlockTexture(*renderer, "_IndexTex");
+    engine::Object::DestroyImmediate(cell);
+    Frames(1);
+    EXPECT_FALSE(held);
+}
+
+TEST_F(MapOverlays, WithoutTheTablePropertyOrARendererThereIsNoTableAndSetColorIsSilent) {
+    for (bool withRenderer : {true, false}) {
+        SCOPED_TRACE(withRenderer);
+        auto* cell = Cell(withRenderer ? "_MainTex" : "_IndexTex", withRenderer);
+        EXPECT_EQ(cell->table(), nullptr);
+        EXPECT_NO_THROW(cell->SetColor(5, engine::Color::red()));
+        Frames(1);
+        EXPECT_FALSE(renderer->HasPropertyBlock());
+    }
+}
+
+TEST_F(MapOverlays, MapRoateTiltsTheRendererParentsAndStretchesTheirHeight) {
+    auto* root = GameObject::Create("city");
+    root->AddComponent<engine::MeshRenderer>();  // on the scene root: no parent to tilt
+    auto* a = GameObject::Create("a", root);
+    a->transform().set_localScale({1, 2, 1});
+    GameObject::Create("a1", a)->AddComponent<engine::MeshRenderer>();
+    GameObject::Create("a2", a)->AddComponent<engine::MeshRenderer>();
+    auto* b = GameObject::Create("b", root);
+    b->transform().set_localScale({2, 1, 3});
+    GameObject::Create("b1", b)->AddComponent<engine::MeshRenderer>();
+    auto* hidden = GameObject::Create("hidden", root);
+    GameObject::Create("h1", hidden)->AddComponent<engine::MeshRenderer>();
+    hidden->SetActive(false);
+    auto* tilt = root->AddComponent<MapRoate>();
+    EXPECT_FALSE(tilt->enabled());
+
+    tilt->Create();  // at a tilt of 0 the base is the scale itself
+    ASSERT_EQ(tilt->objList.size(), 3u);  // one entry per renderer, the hidden and the root's left out
+    EXPECT_EQ(tilt->objList[0].Get(), a);
+    EXPECT_EQ(tilt->objList[1].Get(), a);
+    EXPECT_EQ(tilt->objList[2].Get(), b);
+    ExpectNear(tilt->scaleList[0], {1, 2, 1});
+
+    tilt->_roate = -30;
+    tilt->Refresh();
+    ExpectNear(a->transform().localScale(), {1, 2 * 0.57735f, 1});
+    ExpectNear(b->transform().localScale(), {2, 0.57735f, 3});
+    ExpectNear(a->transform().localEulerAngles(), {330, 0, 0}, 1e-3f);
+    ExpectNear(a->transform().up(), {0, std::cos(-30 * 3.1415927f / 180), std::sin(-30 * 3.1415927f / 180)});
+
+    // Read again at that tilt, the base is the untilted scale; Refresh gives back what it read.
+    tilt->Create();
+    ExpectNear(tilt->scaleList[0], {1, 2, 1});
+    tilt->Refresh();
+    ExpectNear(a->transform().localScale(), {1, 2 * 0.57735f, 1});
+
+    // A tilt with no usable stretch keeps the last one.
+    tilt->_roate = 30;
+    tilt->Refresh();
+    ExpectNear(a->transform().localScale(), {1, 2 * 0.57735f, 1});
+    ExpectNear(a->transform().localEulerAngles(), {30, 0, 0}, 1e-3f);
+    tilt->_roate = 0;
+    tilt->Refresh();
+    ExpectNear(a->transform().localScale(), {1, 2, 1});
+}
+
+TEST_F(MapOverlays, BillboardsTurnTowardTheMainCameraByTheirMode) {
+    using Mode = _BillBoard::BillBoardType;
+    auto* cam = GameObject::Create("camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<engine::Camera>();
+    cam->transform().set_position({0, 10, -10});
+    cam->transform().set_rotation(engine::Quaternion::Euler(45, 30, 0));
+    const Vector3 at{2, 0, 0};
+    const auto& c = cam->transform();
+    const float r210 = 210 * 3.1415927f / 180;
+    struct Case {
+        Mode mode;
+        Vector3 forward, up;  // up (0, 0, 0): not checked
+    } cases[] = {
+        {Mode::ByRotation, c.forward() * -1.0f, c.up()},
+        {Mode::ByMove, (c.position() - at).normalized(), {}},
+        {Mode::ByMoveIgnoreY, Vector3(-2, 0, -10).normalized(), {0, 1, 0}},
+        {Mode::ByMoveIgnoreX, Vector3(0, 10, -10).normalized(), {}},
+        {Mode::ByRotationIgnoreX, {std::sin(r210), 0, std::cos(r210)}, {0, 1, 0}},
+    };
+    for (auto& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.mode));
+        auto* late = GameObject::Create("flag");
+        late->transform().set_position(at);
+        late->AddComponent<_BillBoard>()->Type = k.mode;
+        auto* each = GameObject::Create("label");
+        each->transform().set_position(at);
+        each->AddComponent<_BillBoard_UpdatePerFrame>()->Type = k.mode;
+        Frames(1);
+        ExpectNear(late->transform().forward(), k.forward);
+        if (k.up != Vector3()) ExpectNear(late->transform().up(), k.up);
+        // The per-frame one knows modes 0 to 3 only.
+        ExpectNear(each->transform().forward(), k.mode == Mode::ByRotationIgnoreX ? Vector3::forward() : k.forward);
+    }
+}
+
+TEST_F(MapOverlays, ABillboardWithoutAMainCameraAtStartStaysStill) {
+    auto* flag = GameObject::Create("flag");
+    flag->AddComponent<_BillBoard>()->Type = _BillBoard::BillBoardType::ByMove;
+    Frames(1);
+    auto* cam = GameObject::Create("camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<engine::Camera>();
+    cam->transform().set_position({0, 0, -10});
+    Frames(2);
+    ExpectNear(flag->transform().forward(), Vector3::forward());
+    EXPECT_EQ(flag->transform().rotation(), engine::Quaternion::identity());
+}

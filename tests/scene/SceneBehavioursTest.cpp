@@ -269,3 +269,172 @@ TEST_F(SceneBehaviours, FrameEventsReachTheirReceiverAndTheEventCentreAcceptsThe
     Frames(3, 0.1f);
     EXPECT_TRUE(log->Contains(engine::LogType::Error, "AnimationEvent 'OnFrameEventCallback' has no receiver on 'villain'"));
 }
+
+// ---- trails, animators and lightmaps ----
+
+#include <memory>
+
+#include "engine/Animator.h"
+#include "engine/Lightmaps.h"
+#include "engine/RendererKinds.h"
+#include "world/AnimatorContinueOnEnable.h"
+#include "world/TrailDelayActive.h"
+
+TEST_F(SceneBehaviours, TrailDelayActiveHidesTheTrailForItsFramesFromTheEnablingOne) {
+    struct Case {
+        int32_t delayFrame;
+        int hidden;  // frames drawn without the trail, the enabling one first
+    } cases[] = {{2, 2}, {0, 0}, {3, 3}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.delayFrame);
+        auto* arrow = GameObject::Create("arrow");
+        arrow->SetActive(false);
+        auto* trail = GameObject::Create("tail", arrow)->AddComponent<engine::TrailRenderer>();
+        auto* delay = arrow->AddComponent<TrailDelayActive>();
+        delay->delayFrame = c.delayFrame;
+        // The arrow is shown from gameplay code inside a frame; what each
+        // frame then draws is read after its routines.
+        std::vector<bool> shown;
+        int frame = 0;
+        int system = eng->AddFrameSystem([&] {
+            if (frame++ == 1) arrow->SetActive(true);
+            if (arrow->activeInHierarchy()) shown.push_back(trail->enabled());
+            arrow->transform().Translate({1, 0, 0});
+        });
+        Frames(6);
+        eng->RemoveFrameSystem(system);
+        ASSERT_EQ(shown.size(), 5u);
+        for (size_t f = 0; f < shown.size(); ++f) EXPECT_EQ(shown[f], static_cast<int>(f) >= c.hidden) << "frame " << f;
+        // No point of the trail was laid while it was hidden (a trail switched
+        // on lays its first point from the frame after, once it has started).
+        EXPECT_EQ(trail->positionCount(), 5 - c.hidden - 1);
+        engine::Object::DestroyImmediate(arrow);
+    }
+}
+
+TEST_F(SceneBehaviours, TrailDelayActiveWithoutATrailDoesNothing) {
+    auto* obj = GameObject::Create("plain");
+    obj->AddComponent<TrailDelayActive>();
+    obj->SetActive(false);
+    obj->SetActive(true);
+    Frames(3);
+    EXPECT_EQ(log->Count(engine::LogType::Exception, ""), 0u);
+}
+
+namespace {
+// An animator with a two-second clip on its first state, run for `seconds`.
+struct Animated {
+    GameObject* obj;
+    engine::Animator* animator;
+    std::shared_ptr<engine::AnimationClip> clip = std::make_shared<engine::AnimationClip>();
+
+    Animated(bool continueOnEnable, bool withClip = true) {
+        obj = GameObject::Create("soldier");
+        animator = obj->AddComponent<engine::Animator>();
+        clip->length = 2;
+        animator->AddState("Idle", withClip ? engine::Ref<engine::AnimationClip>(clip) : nullptr);
+        animator->AddState("Run", clip);
+        if (continueOnEnable) obj->AddComponent<_AnimatorContinueOnEnable>();
+    }
+    float Progress() const { return animator->GetCurrentAnimatorStateInfo(0).normalizedTime; }
+};
+}  // namespace
+
+TEST_F(SceneBehaviours, AnAnimatorResumesWhereItStoppedOnlyWithContinueOnEnable) {
+    for (bool resume : {true, false}) {
+        SCOPED_TRACE(resume);
+        Animated a(resume);
+        Frames(60);  // one second of a two-second clip
+        EXPECT_NEAR(a.Progress(), 0.5f, 1e-4f);
+        a.obj->SetActive(false);
+        Frames(10);
+        a.obj->SetActive(true);
+        EXPECT_EQ(a.animator->currentState(0), "Idle");
+        EXPECT_NEAR(a.Progress(), resume ? 0.5f : 0.0f, 1e-4f);
+        Frames(30);
+        EXPECT_NEAR(a.Progress(), resume ? 0.75f : 0.25f, 1e-4f);
+        engine::Object::DestroyImmediate(a.obj);
+    }
+}
+
+TEST_F(SceneBehaviours, ContinueOnEnableLeavesAnAnimatorWithoutAClipAlone) {
+    Animated a(true, /*withClip=*/false);
+    Frames(5);
+    const size_t plays = a.animator->plays().size();
+    a.obj->SetActive(false);
+    a.obj->SetActive(true);
+    EXPECT_EQ(a.animator->plays().size(), plays);
+    EXPECT_EQ(a.Progress(), 0.0f);
+}
+
+namespace {
+std::shared_ptr<engine::Texture2D> Map(const std::string& name) {
+    auto t = std::make_shared<engine::Texture2D>(4, 4);
+    t->set_name(name);
+    return t;
+}
+
+// An instance of a template baked with colour maps `colours` (and their
+// directional maps `dirs`), one renderer per lightmap index asked.
+struct LitInstance {
+    GameObject* obj;
+    std::vector<engine::MeshRenderer*> renderers;
+
+    LitInstance(const std::vector<std::shared_ptr<engine::Texture2D>>& colours,
+                const std::vector<std::shared_ptr<engine::Texture2D>>& dirs, const std::vector<int32_t>& indices) {
+        obj = GameObject::Create("house");
+        obj->SetActive(false);  // filled before it wakes, as an instance of a template is
+        auto* data = obj->AddComponent<TemplateLightmapData>();
+        for (auto& t : colours) data->m_Lightmaps.emplace_back(t);
+        for (auto& t : dirs) data->m_Lightmaps2.emplace_back(t);
+        for (size_t i = 0; i < indices.size(); ++i) {
+            auto* r = GameObject::Create("part" + std::to_string(i), obj)->AddComponent<engine::MeshRenderer>();
+            r->lightmapIndex = 9;
+            r->lightmapScaleOffset = {1, 1, 0, 0};
+            renderers.push_back(r);
+            data->m_RendererInfo.push_back({r, indices[i], {0.5f, 0.5f, 0.25f * static_cast<float>(i), 0}});
+        }
+        obj->SetActive(true);
+    }
+};
+}  // namespace
+
+TEST_F(SceneBehaviours, TemplateLightmapsShareTheSceneMapsTheyFindAndAddTheOthersOnce) {
+    auto sceneMap = Map("scene"), sceneDir = Map("scene dir"), own = Map("own"), ownDir = Map("own dir");
+    engine::LightmapSettings::set_lightmaps({{sceneMap, sceneDir}});
+
+    LitInstance first({sceneMap, own}, {Map("baked dir"), ownDir}, {1, 0, -1, 2});
+    auto maps = engine::LightmapSettings::lightmaps();
+    ASSERT_EQ(maps.size(), 2u);
+    EXPECT_EQ(maps[0].lightmapColor.Get(), sceneMap.get());
+    EXPECT_EQ(maps[0].lightmapDir.Get(), sceneDir.get());  // a shared entry keeps the scene's maps
+    EXPECT_EQ(maps[1].lightmapColor.Get(), own.get());
+    EXPECT_EQ(maps[1].lightmapDir.Get(), ownDir.get());
+    EXPECT_EQ(first.renderers[0]->lightmapIndex, 1);
+    EXPECT_EQ(first.renderers[0]->lightmapScaleOffset, engine::Vector4(0.5f, 0.5f, 0, 0));
+    EXPECT_EQ(first.renderers[1]->lightmapIndex, 0);
+    EXPECT_EQ(first.renderers[1]->lightmapScaleOffset, engine::Vector4(0.5f, 0.5f, 0.25f, 0));
+    // No baked light, or an index past the template's maps: the renderer keeps what it had.
+    for (auto* r : {first.renderers[2], first.renderers[3]}) {
+        EXPECT_EQ(r->lightmapIndex, 9);
+        EXPECT_EQ(r->lightmapScaleOffset, engine::Vector4(1, 1, 0, 0));
+    }
+
+    // A second instance of the template adds nothing.
+    LitInstance second({sceneMap, own}, {Map("baked dir"), ownDir}, {1});
+    EXPECT_EQ(engine::LightmapSettings::lightmaps().size(), 2u);
+    EXPECT_EQ(second.renderers[0]->lightmapIndex, 1);
+
+    // A template short of directional maps adds its entry without one.
+    auto bare = Map("bare");
+    LitInstance third({bare}, {}, {0});
+    maps = engine::LightmapSettings::lightmaps();
+    ASSERT_EQ(maps.size(), 3u);
+    EXPECT_EQ(maps[2].lightmapColor.Get(), bare.get());
+    EXPECT_FALSE(maps[2].lightmapDir);
+    EXPECT_EQ(third.renderers[0]->lightmapIndex, 2);
+
+    // Without renderer records nothing is touched.
+    LitInstance none({Map("unused")}, {}, {});
+    EXPECT_EQ(engine::LightmapSettings::lightmaps().size(), 3u);
+}

@@ -1,5 +1,6 @@
 #include "world/SmoothMove.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/Exceptions.h"
@@ -14,6 +15,12 @@ namespace {
 // leaves the rotation as it is.
 void SetForward(engine::Transform& t, Vector3 forward) {
     if (forward.sqrMagnitude() > 0) t.set_forward(forward);
+}
+
+// Bit-for-bit equality: the values stored are the values read back.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // The unit direction of a stretch; none (zero) for a stretch of length zero.
@@ -91,7 +98,7 @@ void SmoothMove::Awake() { _transform = &transform(); }
 
 void SmoothMove::GlobalUpdate() {
     const int32_t m = static_cast<int32_t>(wayPoint.size());
-    if (!start || nowId >= m - 1 || !_transform || IsDestroyed()) return;
+    if (!start || nowId >= m - 1 || !_transform) return;
     const float dt = engine::Time::deltaTime();
     moveTime += dt * timeScale;
     timePrecent = FractionOf(moveTime, totalMoveTime);
@@ -103,13 +110,26 @@ void SmoothMove::GlobalUpdate() {
         }
         if (Vector3 d = Direction(wayPoint[nowId], wayPoint[nowId + 1]); d != Vector3::zero()) tarForward = d;
     }
+    _transform->set_position(OnStretch(wayPoint, realTimeArr, nowId, timePrecent));
+    Turn(dt);
+}
+
+void SmoothMove::Turn(float dt) {
     auto& t = *_transform;
-    t.set_position(OnStretch(wayPoint, realTimeArr, nowId, timePrecent));
     // Once the object faces its target (to the engine's vector equality) the
-    // blend would give the same rotation again: the turn is skipped, which
-    // is most frames of a mover on a long stretch.
+    // blend would give the same rotation again: while neither the target nor
+    // the object's rotation has changed since, which is most frames of a
+    // mover on a long stretch, there is nothing to do.
+    const engine::Quaternion now = t.localRotation();
+    if (_faced && Same(now, _facedRotation) && Same(tarForward, _facedTarget) && !t.parent()) return;
     const Vector3 forward = t.forward();
-    if ((tarForward - forward).sqrMagnitude() < 1e-10f) return;
+    if ((tarForward - forward).sqrMagnitude() < 1e-10f) {
+        _faced = true;
+        _facedRotation = now;
+        _facedTarget = tarForward;
+        return;
+    }
+    _faced = false;
     SetForward(t, Vector3::Lerp(forward, tarForward, engine::Mathf::Clamp01(dt * 6)));
 }
 

@@ -35,17 +35,18 @@ namespace bx {
 
 class SmoothMove : public engine::Component {
 public:
-    std::vector<engine::Vector3> wayPoint;  // the sampled curve
-    std::vector<float> lengthArr;           // arc length from sample 0
-    std::vector<float> realTimeArr;         // fraction of the total length
-    float totalMoveTime = 0;                // seconds at normal pace
-    float moveTime = 0;                     // seconds moved so far
-    float timePrecent = 0;                  // fraction that should be covered
-    float timeScale = 1;                    // pace multiplier
+    // What the step reads every frame comes first, side by side.
+    bool start = false;                     // moving
     int32_t nowId = 0;                      // first sample of the current stretch
     int32_t VerifyPointId = 0;              // sample the server asked for last
+    float moveTime = 0;                     // seconds moved so far
+    float totalMoveTime = 0;                // seconds at normal pace
+    float timePrecent = 0;                  // fraction that should be covered
+    float timeScale = 1;                    // pace multiplier
     engine::Vector3 tarForward;             // the direction turned toward
-    bool start = false;                     // moving
+    std::vector<engine::Vector3> wayPoint;  // the sampled curve
+    std::vector<float> realTimeArr;         // fraction of the total length
+    std::vector<float> lengthArr;           // arc length from sample 0
 
     // Prepares a path and leaves the mover stopped; the object is not moved.
     // Throws ArgumentException for an empty path and ArgumentOutOfRangeException
@@ -59,8 +60,8 @@ public:
     void Goto(float time);
     void StartMove() { start = true; }
     void StopMove() { start = false; }
-    // One step of motion by the frame's scaled time; nothing while stopped or
-    // at the end of the path.
+    // One step of motion by the frame's scaled time; nothing while stopped,
+    // at the end of the path or once the component is destroyed.
     void GlobalUpdate();
     // Throws IndexOutOfRangeException when path point `pointId` is not on the
     // path, changing nothing.
@@ -70,14 +71,21 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override { _transform = nullptr; }
 
 private:
     float Fraction(float elapsed) const;
     // The point of stretch nowId at fraction `fraction` of the path.
     engine::Vector3 PointOnStretch(float fraction) const;
+    void Turn(float dt);
 
-    int32_t _smooth = 11;
     engine::Transform* _transform = nullptr;  // the own object's, taken when created
+    // The rotation the turn left the object at once it faced tarForward, and
+    // that target: while both still hold, the turn is done.
+    engine::Quaternion _facedRotation;
+    engine::Vector3 _facedTarget;
+    bool _faced = false;
+    int32_t _smooth = 11;
 };
 
 // Turns its object each frame to face the way it moved since the frame before.

@@ -249,43 +249,25 @@ void SocketThreads::OnConnected(const std::shared_ptr<BXSocket>& self, const std
         ThreadCount count;
         ReceiveThread(self, link);
     }).detach();
-    engine::Action onConnected;
+    bool pending;
     {
         std::lock_guard<std::mutex> lock(self->_lock);
-        onConnected = std::move(link->onConnected);
-        link->onConnected = nullptr;
-        link->onConnectFailed = nullptr;
+        pending = static_cast<bool>(link->onConnected);
     }
-    if (!onConnected) {
+    if (!pending) {
         engine::Debug::LogWarning("lack connecnt callback");
         return;
     }
-    std::weak_ptr<SocketLink> weak = link;
     BXSocket* socket = self.get();
-    self->RunInMainThread([socket, weak, onConnected] {
-        auto l = weak.lock();
-        if (l && socket->IsCurrent(l) && !l->forceExit) onConnected();
-    });
+    self->RunInMainThread([socket, link] { socket->AnswerConnect(link, nullptr); });
 }
 
 void SocketThreads::ConnectFailed(const std::shared_ptr<BXSocket>& self, const std::shared_ptr<SocketLink>& link,
                                   const SocketErrorText& error) {
     engine::Debug::LogWarning("connect failed: " + error.LogText());
-    if (link->forceExit) return;
-    engine::Delegate<void(const std::string&)> onFailed;
-    {
-        std::lock_guard<std::mutex> lock(self->_lock);
-        onFailed = std::move(link->onConnectFailed);
-        link->onConnectFailed = nullptr;
-        link->onConnected = nullptr;
-    }
-    if (!onFailed) return;
-    std::weak_ptr<SocketLink> weak = link;
+    if (link->forceExit) return;  // Close has answered the connect
     BXSocket* socket = self.get();
-    self->RunInMainThread([socket, weak, onFailed, error] {
-        auto l = weak.lock();
-        if (l && socket->IsCurrent(l) && !l->forceExit) onFailed(error.Resolve());
-    });
+    self->RunInMainThread([socket, link, error] { socket->AnswerConnect(link, &error); });
 }
 
 void SocketThreads::ReceiveThread(const std::shared_ptr<BXSocket>& self, const std::shared_ptr<SocketLink>& link) {
@@ -460,6 +442,28 @@ void BXSocket::Connect(const std::string& host, int port, engine::Action onConne
     }).detach();
 }
 
+// Main thread: the one answer to the Connect of `link`, unless given
+// already. A connect that succeeded but was closed (or replaced) before this
+// ran, and one that Close cancelled, fail with the socket error text.
+void BXSocket::AnswerConnect(const std::shared_ptr<SocketLink>& link, const SocketErrorText* failure) {
+    engine::Action onConnected;
+    ConnectFailedCallback onConnectFailed;
+    {
+        std::lock_guard<std::mutex> lock(_lock);
+        onConnected = std::move(link->onConnected);
+        onConnectFailed = std::move(link->onConnectFailed);
+        link->onConnected = nullptr;
+        link->onConnectFailed = nullptr;
+    }
+    if (!failure && IsCurrent(link) && !link->forceExit) {
+        if (onConnected) onConnected();
+        return;
+    }
+    if (!onConnectFailed) return;
+    SocketErrorText cancelled = SocketError(ECONNABORTED);
+    onConnectFailed(failure ? failure->Resolve() : cancelled.Resolve());
+}
+
 void BXSocket::Close() { CloseWith(nullptr); }
 void BXSocket::Close(const std::string& reason) { CloseWith(&reason); }
 
@@ -480,6 +484,13 @@ void BXSocket::CloseWith(const std::string* reason) {
         return;
     }
     link->Wake();
+    // A connect still waiting for its answer fails (once) on the main thread.
+    bool answerPending;
+    {
+        std::lock_guard<std::mutex> lock(_lock);
+        answerPending = link->onConnected || link->onConnectFailed;
+    }
+    if (answerPending) RunInMainThread([this, link] { AnswerConnect(link, nullptr); });
     {
         std::lock_guard<std::mutex> lock(link->fdLock);
         if (link->fd >= 0 && link->connected && ::shutdown(link->fd, SHUT_RDWR) != 0 && errno != ENOTCONN) {

@@ -49,8 +49,11 @@ public:
     BXSocket& operator=(const BXSocket&) = delete;
 
     // Main thread. Closes any earlier link and starts connecting. Exactly
-    // one of the callbacks later runs on the main thread, unless the attempt
-    // is cancelled by Close or another Connect first (then neither runs).
+    // one of the callbacks later runs on the main thread, in the socket's
+    // per-frame pass: a Close (or another Connect) before the connection was
+    // answered runs the failure callback with the socket error text. The
+    // callbacks go with the socket object when it is dropped first
+    // (ClearAllSockets, the manager's destruction).
     void Connect(const std::string& host, int port, engine::Action onConnected, ConnectFailedCallback onConnectFailed);
     // Any thread. Ends the link (cancelling a pending connect) and waits up
     // to 3 s for the receive thread, except on the receive thread itself.
@@ -116,6 +119,7 @@ private:
     std::shared_ptr<SocketLink> CurrentLink() const;
     bool IsCurrent(const std::shared_ptr<SocketLink>& link) const;
     void CloseWith(const std::string* reason);
+    void AnswerConnect(const std::shared_ptr<SocketLink>& link, const SocketErrorText* failure);
     bool WriteFrame(ByteArray& data, SocketErrorText& error);
     void ReportError(const SocketErrorText& error);
     void FailSend(const SocketErrorText& error);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/BXApplication.h"
+#include "app/BXDebug.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -169,7 +170,7 @@ std::shared_ptr<Request> BaseRpc::Send(const IRpcMessage& pbObj, Request::Callba
         auto* app = BXApplication::TryInstance();
         if (app && app->DebugEnable())
             engine::Debug::LogFormat("send [{0}] - {1}@{2}: {3}", std::to_string(id), ns, funcName,
-                                     dataInfo ? *dataInfo : name + " (" + std::to_string(call->data().size()) + " bytes)");
+                                     dataInfo ? *dataInfo : BXDebug::DumpAsString(pbObj.Dump(), ""));
     }
 
     bool sent = false;

@@ -120,11 +120,18 @@ void BXSocket::SetResolver(Resolver resolver) {
 SocketLink::SocketLink() {
     wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     queue.reserve(NetworkConfig::MAX_MESSAGE_IN_QUEUE);
-    arenaBlock.resize(64 * 1024);
-    google::protobuf::ArenaOptions options;
-    options.initial_block = arenaBlock.data();
-    options.initial_block_size = arenaBlock.size();
-    arena = std::make_unique<google::protobuf::Arena>(options);
+}
+
+ReusableEnvelope& SocketLink::NextEnvelope(int length) {
+    size_t i = queue.size();
+    if (i == kept.size()) {
+        kept.push_back(std::make_unique<ReusableEnvelope>());
+        keptLarge.push_back(0);
+    } else if (!kept[i]) {
+        kept[i] = std::make_unique<ReusableEnvelope>();
+    }
+    keptLarge[i] = length > kKeptFrameBytes;
+    return *kept[i];
 }
 
 SocketLink::~SocketLink() {
@@ -352,9 +359,9 @@ bool SocketThreads::ReadOnce(BXSocket& self, SocketLink& link) {
         if (h.kind == FrameHeader::Kind::IllegalLength) return fail(Fixed(NetworkHelper::IllegalLengthText(h.length)));
         int P = buf.GetPos();
         if (h.encrypted) Codec::Decrypt(link.key, buf.GetBuf(), P, h.length, buf.GetBuf());
-        auto* envelope = google::protobuf::Arena::CreateMessage<UserMessage::user_message>(link.arena.get());
+        const UserMessage::user_message* envelope;
         try {
-            NetworkHelper::ParseUserMessage(buf, h.length, *envelope);
+            envelope = &NetworkHelper::ParseUserMessage(buf, h.length, link.NextEnvelope(h.length));
         } catch (const std::exception& e) {
             buf.SetPos(P + h.length);
             return fail(Fixed(std::string(e.what()) + "\n  at NetworkHelper.ParseUserMessage (frame at offset " +
@@ -378,8 +385,9 @@ void SocketThreads::Dispatch(BXSocket& self, SocketLink& link) {
             self.RunInMainThread([failure] { engine::Debug::LogException(failure); });
         }
     }
+    for (size_t i = 0; i < link.queue.size(); ++i)
+        if (link.keptLarge[i]) link.kept[i].reset();
     link.queue.clear();
-    link.arena->Reset();
 }
 
 // ---- [SECTION] socket -------------------------------------------------------
@@ -597,6 +605,10 @@ void BXSocket::RunInMainThread(engine::Action action) {
         engine::Debug::LogError("action is null");
         return;
     }
+    Queue(MainAction{std::move(action), nullptr});
+}
+
+void BXSocket::Queue(MainAction action) {
     std::lock_guard<std::mutex> lock(_lock);
     _actions.push_back(std::move(action));
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Delegate.h"
@@ -73,6 +74,14 @@ public:
     // Any thread. Queues `action` for the next per-frame pass; a null action
     // is refused with the error log "action is null".
     void RunInMainThread(engine::Action action);
+    // The same for a plain callable: one whose captures are small and
+    // trivially copyable (a few numbers or pointers) is queued without
+    // allocating.
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, engine::Action> && std::is_invocable_r_v<void, F&>)
+    void RunInMainThread(F&& action) {
+        Queue(MainAction{nullptr, std::function<void()>(std::forward<F>(action))});
+    }
     // Any thread: connected and not closed.
     bool IsConnected() const;
     // Any thread: connecting or connected (a link that Close would end).
@@ -116,6 +125,14 @@ public:
 
 private:
     friend struct SocketThreads;
+    // An action of the main-thread list: a delegate (from the gameplay code)
+    // or a plain callable.
+    struct MainAction {
+        engine::Action delegate;
+        std::function<void()> call;
+        void operator()() const { delegate ? delegate() : call(); }
+    };
+    void Queue(MainAction action);
     std::shared_ptr<SocketLink> CurrentLink() const;
     bool IsCurrent(const std::shared_ptr<SocketLink>& link) const;
     void CloseWith(const std::string* reason);
@@ -127,7 +144,7 @@ private:
     std::string _name;
     std::shared_ptr<HeartBeat> _heartBeat;
     mutable std::mutex _lock;  // actions and connect callbacks
-    std::vector<engine::Action> _actions, _running;
+    std::vector<MainAction> _actions, _running;
     mutable std::mutex _linkLock;
     std::shared_ptr<SocketLink> _link;
     std::mutex _sendLock;

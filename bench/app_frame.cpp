@@ -2,8 +2,8 @@
 //   BM_ApplicationFrame   the application object's frame step (seven
 //                         services, 100 Updater callbacks)  vs  BM_PlainLoop100,
 //                         a plain loop over the same 100 callbacks
-//   BM_SteadyFrame        one whole engine frame of the first scene at the
-//                         Release level (application object, seven services,
+//   BM_SteadyFrame/<level> one whole engine frame of the first scene at the
+//                         Release or Dev level (application object, seven services,
 //                         one socket connected to a loopback game server,
 //                         nothing sent or received); its figure is its
 //                         allocations
@@ -113,9 +113,11 @@ void BM_PlainLoop100(benchmark::State& state) {
 BENCHMARK(BM_PlainLoop100);
 
 // 1500 frames of 1/60 s: 25 s without traffic, short of the idle time that
-// sends a heartbeat (30 s), on a connection made just before.
+// sends a heartbeat (30 s), on a connection made just before; at the Release
+// level (0) or the Dev level (1), which shows the frame counter.
 void BM_SteadyFrame(benchmark::State& state) {
     auto& run = Run();
+    bx::BXApplication::Instance().set_debugLevel(state.range(0) ? bx::DebugLevel::Dev : bx::DebugLevel::Release);
     run.Connect();
     for (int i = 0; i < 60; ++i) {  // the old connection's threads end meanwhile
         run.eng->Step(1.0f / 60);
@@ -128,7 +130,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     allocs::Trace(false);
     counted.Report(state);
 }
-BENCHMARK(BM_SteadyFrame)->Iterations(1500);
+BENCHMARK(BM_SteadyFrame)->Arg(0)->Arg(1)->Iterations(1500);
 
 }  // namespace
 

@@ -262,7 +262,7 @@ void SocketThreads::OnConnected(const std::shared_ptr<BXSocket>& self, const std
         pending = static_cast<bool>(link->onConnected);
     }
     if (!pending) {
-        engine::Debug::LogWarning("lack connecnt callback");
+        if (!link->forceExit) engine::Debug::LogWarning("lack connecnt callback");  // else Close answered it
         return;
     }
     BXSocket* socket = self.get();

@@ -250,7 +250,8 @@ void BM_RequestRoundTrip(benchmark::State& state) {
     state.counters["recv_allocs/request"] = double(recvAllocs - recv) / double(state.iterations());
     Percentiles(state, us);
 }
-BENCHMARK(BM_RequestRoundTrip)->UseManualTime();
+// Nine runs each: loopback latency swings with the machine's load.
+BENCHMARK(BM_RequestRoundTrip)->UseManualTime()->Repetitions(9);
 
 // The same request frame over a raw blocking loopback socket to the same
 // server, which parses it and builds the reply; the reply is cut and parsed.
@@ -300,7 +301,7 @@ void BM_RawEcho(benchmark::State& state) {
     ::close(fd);
     Percentiles(state, us);
 }
-BENCHMARK(BM_RawEcho)->UseManualTime();
+BENCHMARK(BM_RawEcho)->UseManualTime()->Repetitions(9);
 
 }  // namespace
 

@@ -501,7 +501,7 @@ void GetMinRoad::SearchRoadFromSelfPoint(const std::string& startcid, uint32_t s
 template <class Layout>
 void GetMinRoad::Run(const Layout& cells, const std::string& startcid, bool unitSteps, const PointInfoMap& pointInfo,
                      uint32_t selfId, uint32_t allianceId, int64_t currentTime) {
-        const Index& ix = *_index;
+    const Index& ix = *_index;
     SearchState& st = *_state;
     Index::Node* node = _index->node.data();
     _startPid = startcid;

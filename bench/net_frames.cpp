@@ -96,7 +96,11 @@ void BM_BareProtobuf(benchmark::State& state) {
 BENCHMARK(BM_BareProtobuf)->Arg(32)->Arg(1024)->Arg(1 << 20);
 
 // ---- a connected default socket against the dev server ----
-// In a folder of this process, removed at exit.
+// The default socket, connected to one of two loopback servers: `server`
+// answers every request, `quiet` none (the ordered-delivery benchmark files
+// requests whose replies it makes itself; answers to them coming late would
+// upset the ids of the benchmarks after it). In a folder of this process,
+// removed at exit.
 struct Loopback {
     Loopback() : dir(std::filesystem::temp_directory_path() / ("bx-bench-net-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(dir);
@@ -106,27 +110,40 @@ struct Loopback {
         eng = std::make_unique<engine::Engine>(o);
         server.SetRecording(false);
         port = server.Start(0);
+        quiet.SetRecording(false);
+        quiet.SetAutoReply(false);
+        quiet.Start(0);
         auto* managers = engine::GameObject::Create("Managers");
         manager = managers->AddComponent<bx::BXSocketManager>();
         bx::MessageHandler::set_OnGame(bx::BaseRpc::OnGame);
         socket = manager->DefaultSocket();
-        bool ok = false;
-        socket->Connect("127.0.0.1", port, [&] { ok = true; }, [](const std::string&) {});
-        while (!ok) {
-            eng->Step(0.001f);
-            std::this_thread::yield();
-        }
-        bx::BaseRpc::Clear();
+        ConnectTo(server);
     }
     ~Loopback() {
         eng.reset();
         server.Stop();
+        quiet.Stop();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
+    // Connects the default socket to `to` unless it is connected there.
+    void ConnectTo(bxdev::GameServer& to) {
+        if (connectedTo == &to && socket->IsConnected()) return;
+        int accepted = to.AcceptedCount();
+        bool ok = false;
+        socket->Connect("127.0.0.1", to.port(), [&] { ok = true; }, [](const std::string&) {});
+        while (!ok) {
+            eng->Step(0.001f);
+            std::this_thread::yield();
+        }
+        to.WaitAccepted(accepted + 1);  // the server has the connection too
+        connectedTo = &to;
+        bx::BaseRpc::Clear();
+    }
     std::filesystem::path dir;
     std::unique_ptr<engine::Engine> eng;
-    bxdev::GameServer server;
+    bxdev::GameServer server, quiet;
+    bxdev::GameServer* connectedTo = nullptr;
     int port = 0;
     bx::BXSocketManager* manager = nullptr;
     std::shared_ptr<bx::BXSocket> socket;
@@ -140,6 +157,7 @@ Loopback& Net() {
 // notes the receive thread's own allocations.
 void BM_ReceivedFrames(benchmark::State& state) {
     auto& net = Net();
+    net.ConnectTo(net.server);
     auto push = bxdev::GameServer::Push(std::string(static_cast<size_t>(state.range(0)), 'd'));
     auto frame = bxdev::GameServer::Frame(push);
     std::vector<uint8_t> batch;
@@ -175,7 +193,7 @@ struct Ping : bx::IRpcMessage {
 
 void BM_OrderedDelivery(benchmark::State& state) {
     auto& net = Net();
-    net.server.SetAutoReply(false);
+    net.ConnectTo(net.quiet);
     bx::BaseRpc::Clear();
     const int window = static_cast<int>(state.range(0));
     const int batch = 1008;  // 63 windows of 16: well inside the wrap-around order
@@ -200,7 +218,6 @@ void BM_OrderedDelivery(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(delivered);
-    net.server.SetAutoReply(true);
 }
 BENCHMARK(BM_OrderedDelivery)->Arg(16)->Arg(1);
 
@@ -216,6 +233,7 @@ void Percentiles(benchmark::State& state, std::vector<double>& us) {
 // queued for the main thread.
 void BM_RequestRoundTrip(benchmark::State& state) {
     auto& net = Net();
+    net.ConnectTo(net.server);
     bx::BaseRpc::Clear();
     Ping ping;
     std::atomic<bool> answered{false};

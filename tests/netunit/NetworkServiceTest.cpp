@@ -9,7 +9,7 @@
 #include "net/BaseRpc.h"
 #include "net/BXKeyGen.h"
 #include "support/Alerts.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "net/NetworkLoading.h"
 #include "support/TestEngine.h"
 #include "ui/TouchBlockLayer.h"
@@ -89,9 +89,9 @@ TEST_F(NetworkServiceTest, ABadHttpBodyKeyFailsTheStartNamingItsSetting) {
     options.gameplayEntry = false;
     options.version = "1.2.3";
     bx::PrepareRun(options);
-    bx::Settings::Set(bx::BXKeyGen::PskSettingName(5), "00112233445566778899aabbccddeeXX");
+    bx::DeploymentSettings::Set(bx::BXKeyGen::PskSettingName(5), "00112233445566778899aabbccddeeXX");
     engine::SceneManager::LoadSceneImmediate("Launch");
-    bx::Settings::Reset();
+    bx::DeploymentSettings::Reset();
     auto open = bxtest::OpenAlerts();
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(bxtest::TextOf(open[0]),

@@ -114,8 +114,14 @@ private:
     bool _readable = true;
 };
 
+// The pixel formats of render textures; Default is the platform's usual
+// colour format (ARGB32 here).
+enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, ARGB4444 = 5, Default = 7, DefaultHDR = 9 };
+
 class RenderTexture : public Texture {
     BX_ASSET_TYPE(RenderTexture)
+    int depth = 0;  // bits of the depth buffer; 0 for none
+    RenderTextureFormat format = RenderTextureFormat::ARGB32;
 };
 
 class Sprite : public Asset {

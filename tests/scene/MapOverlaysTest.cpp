@@ -229,3 +229,105 @@ TEST_F(MapOverlays, ABillboardWithoutAMainCameraAtStartStaysStill) {
     ExpectNear(flag->transform().forward(), Vector3::forward());
     EXPECT_EQ(flag->transform().rotation(), engine::Quaternion::identity());
 }
+
+// ---- flag labels ----
+
+#include <filesystem>
+
+#include "res/BxResUnit.h"
+#include "world/FlagText.h"
+
+namespace {
+class FlagLabels : public bxtest::EngineFixture {
+protected:
+    // The resource runtime's caches outlive an engine: each test starts from
+    // the process's first state.
+    void SetUp() override {
+        EngineFixture::SetUp();
+        bx::BxResUnit::Reset();
+    }
+    // A flag with its mesh and label, hidden until shown.
+    FlagText* Flag(const std::string& text) {
+        auto* flag = GameObject::Create("flag");
+        flag->SetActive(false);
+        flag->AddComponent<engine::MeshRenderer>();
+        auto* label = flag->AddComponent<FlagText>();
+        label->set_TextStr(text);
+        return label;
+    }
+    // Shows or hides the flag from inside a frame, as gameplay code does.
+    void SetShownInAFrame(FlagText* label, bool shown) {
+        bool done = false;
+        int id = eng->AddFrameSystem([&] {
+            if (!done) label->gameObject()->SetActive(shown);
+            done = true;
+        });
+        Frames(1);
+        eng->RemoveFrameSystem(id);
+    }
+    engine::Ref<engine::Texture> Shown(FlagText* label) {
+        return BlockTexture(*label->GetComponent<engine::MeshRenderer>(), "_Texture_text");
+    }
+};
+}  // namespace
+
+TEST_F(FlagLabels, ALabelRendersItsTextOnceIntoItsOwnTextureAndDropsTheRenderingObjects) {
+    auto* label = Flag("Rome");
+    SetShownInAFrame(label, true);
+    engine::RenderTexture* image = label->texture();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 64);
+    EXPECT_EQ(image->height, 64);
+    EXPECT_EQ(image->depth, 0);
+    EXPECT_EQ(image->format, engine::RenderTextureFormat::ARGB4444);
+    EXPECT_EQ(Shown(label).Get(), image);
+    ASSERT_NE(label->instance(), nullptr);
+    auto* camera = label->instance()->GetComponent<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->targetTexture.Get(), image);
+    EXPECT_EQ(camera->renderCount(), 1);  // at the end of the frame it was shown in
+    auto* text = label->instance()->transform().GetChild(0)->GetChild(0)->gameObject()->GetComponent<engine::ui::Text>();
+    EXPECT_EQ(text->text, "Rome");
+    label->set_TextStr("Paris");  // reaches the instance while it lives
+    EXPECT_EQ(text->text, "Paris");
+
+    engine::Ref<engine::Camera> cameraRef(camera);
+    Frames(1);
+    EXPECT_EQ(label->instance(), nullptr);
+    EXPECT_FALSE(cameraRef);
+    EXPECT_TRUE(engine::Camera::allCameras().empty());
+    EXPECT_EQ(Shown(label).Get(), image);  // the image stays
+    Frames(3);
+    EXPECT_EQ(label->texture(), image);
+
+    // Hidden, the label lets its texture go; shown again it renders the text
+    // it has now into a new one.
+    engine::Ref<engine::Texture> old = Shown(label);
+    SetShownInAFrame(label, false);
+    EXPECT_EQ(label->texture(), nullptr);
+    EXPECT_FALSE(old);
+    SetShownInAFrame(label, true);
+    ASSERT_NE(label->texture(), nullptr);
+    EXPECT_EQ(Shown(label).Get(), label->texture());
+    ASSERT_NE(label->instance(), nullptr);
+    EXPECT_EQ(label->instance()->transform().GetChild(0)->GetChild(0)->gameObject()->GetComponent<engine::ui::Text>()->text,
+              "Paris");
+}
+
+TEST_F(FlagLabels, WithoutItsTemplateALabelHasNoTextureAndTheNextLabelTriesAgain) {
+    namespace fs = std::filesystem;
+    const fs::path bundle = fs::path(readOnly) / "AssetBundle/p/pfb_flag_text.abundle";
+    const fs::path aside = fs::path(writable) / "pfb_flag_text.abundle";
+    fs::rename(bundle, aside);
+    auto* first = Flag("Rome");
+    SetShownInAFrame(first, true);
+    EXPECT_EQ(first->texture(), nullptr);
+    EXPECT_EQ(first->instance(), nullptr);
+    EXPECT_FALSE(Shown(first));
+    EXPECT_TRUE(log->Contains("PFB_flag_text"));
+
+    fs::rename(aside, bundle);
+    auto* second = Flag("Oslo");
+    SetShownInAFrame(second, true);
+    EXPECT_NE(second->texture(), nullptr);
+}

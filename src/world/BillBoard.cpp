@@ -50,21 +50,15 @@ bool Turn(Transform& self, const Transform& camera, Type mode, Vector3& scratch)
 }
 }  // namespace
 
-void _BillBoard::Start() { _cameraTransform = MainCameraObject(); }
+namespace billboard {
+void BillBoardBase::Start() { _cameraTransform = MainCameraObject(); }
 
-void _BillBoard::LateUpdate() {
+void BillBoardBase::TurnTowardCamera() {
     auto* camera = _cameraTransform.Get();
     if (!camera || !_transform) return;
     Turn(*_transform, camera->transform(), Type, _tmpVector);
 }
-
-void _BillBoard_UpdatePerFrame::Start() { _cameraTransform = MainCameraObject(); }
-
-void _BillBoard_UpdatePerFrame::Update() {
-    auto* camera = _cameraTransform.Get();
-    if (!camera || !_transform || Type == BillBoardType::ByRotationIgnoreX) return;
-    Turn(*_transform, camera->transform(), Type, _tmpVector);
-}
+}  // namespace billboard
 
 namespace {
 const bool kRegistered = [] {

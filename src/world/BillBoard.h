@@ -23,9 +23,9 @@ namespace bx {
 
 namespace billboard {
 enum class BillBoardType : int32_t { ByRotation = 0, ByMove = 1, ByMoveIgnoreY = 2, ByMoveIgnoreX = 3, ByRotationIgnoreX = 4 };
-}  // namespace billboard
 
-class _BillBoard : public engine::Component {
+// What the two billboards share: the mode, the transforms and the turn.
+class BillBoardBase : public engine::Component {
 public:
     using BillBoardType = billboard::BillBoardType;
     BillBoardType Type = BillBoardType::ByRotation;
@@ -33,28 +33,26 @@ public:
 protected:
     void Awake() override { _transform = &transform(); }
     void Start() override;
-    void LateUpdate() override;
+    // One frame's turn toward the camera taken at start (none: nothing).
+    void TurnTowardCamera();
 
 private:
     engine::Transform* _transform = nullptr;
     engine::Ref<engine::GameObject> _cameraTransform;  // the main camera's object
     engine::Vector3 _tmpVector;
 };
+}  // namespace billboard
 
-class _BillBoard_UpdatePerFrame : public engine::Component {
-public:
-    using BillBoardType = billboard::BillBoardType;
-    BillBoardType Type = BillBoardType::ByRotation;
-
+class _BillBoard : public billboard::BillBoardBase {
 protected:
-    void Awake() override { _transform = &transform(); }
-    void Start() override;
-    void Update() override;
+    void LateUpdate() override { TurnTowardCamera(); }
+};
 
-private:
-    engine::Transform* _transform = nullptr;
-    engine::Ref<engine::GameObject> _cameraTransform;
-    engine::Vector3 _tmpVector;
+class _BillBoard_UpdatePerFrame : public billboard::BillBoardBase {
+protected:
+    void Update() override {
+        if (Type != BillBoardType::ByRotationIgnoreX) TurnTowardCamera();
+    }
 };
 
 }  // namespace bx

@@ -43,6 +43,7 @@ TEST(MapRoateStretch, StretchFollowsTheTiltAndKeepsTheLastUsableOne) {
 #include "engine/GameObject.h"
 #include "engine/MaterialPropertyBlock.h"
 #include "engine/Renderer.h"
+#include "scene/SceneExpect.h"
 #include "support/TestEngine.h"
 #include "world/BillBoard.h"
 
@@ -50,11 +51,7 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) { scenetest::ExpectNear(a, b, tolerance); }
 
 class MapOverlays : public bxtest::EngineFixture {
 protected:

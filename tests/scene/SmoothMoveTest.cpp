@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "scene/SceneExpect.h"
 #include "support/TestEngine.h"
 #include "world/SmoothMove.h"
 
@@ -15,11 +16,7 @@ constexpr float kDt = 1.0f / 60;
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-3f) { scenetest::ExpectNear(a, b, tolerance); }
 
 class SmoothMoveTest : public bxtest::EngineFixture {
 protected:

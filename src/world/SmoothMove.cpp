@@ -121,7 +121,7 @@ void SmoothMove::Turn(float dt) {
     // the object's rotation has changed since, which is most frames of a
     // mover on a long stretch, there is nothing to do.
     const engine::Quaternion now = t.localRotation();
-    if (_faced && Same(now, _facedRotation) && Same(tarForward, _facedTarget) && !t.parent()) return;
+    if (_faced && Same(now, _facedRotation) && Same(tarForward, _facedTarget) && !t.gameObject()->parent()) return;
     const Vector3 forward = t.forward();
     if ((tarForward - forward).sqrMagnitude() < 1e-10f) {
         _faced = true;

@@ -214,6 +214,18 @@ TEST_F(MapOverlays, BillboardsTurnTowardTheMainCameraByTheirMode) {
     }
 }
 
+TEST_F(MapOverlays, ABillboardRightBelowItsCameraKeepsItsRotationInTheVerticalModes) {
+    auto* cam = GameObject::Create("camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<engine::Camera>();
+    cam->transform().set_position({0, 10, 0});  // no horizontal offset: mode 2 has no forward
+    auto* flag = GameObject::Create("flag");
+    flag->transform().set_rotation(engine::Quaternion::Euler(0, 40, 0));
+    flag->AddComponent<_BillBoard>()->Type = _BillBoard::BillBoardType::ByMoveIgnoreY;
+    Frames(1);
+    EXPECT_EQ(flag->transform().rotation(), engine::Quaternion::Euler(0, 40, 0));
+}
+
 TEST_F(MapOverlays, ABillboardWithoutAMainCameraAtStartStaysStill) {
     auto* flag = GameObject::Create("flag");
     flag->AddComponent<_BillBoard>()->Type = _BillBoard::BillBoardType::ByMove;

@@ -82,6 +82,7 @@ const Tables& T() {
 bool IsLamAlef(char16_t c) { return c == 0xFEF5 || c == 0xFEF7 || c == 0xFEF9 || c == 0xFEFB; }
 
 Joining JoiningOf(char16_t c) {
+    if (c < 0x80) return Joining::None;
     if (IsLamAlef(c)) return Joining::Right;
     char16_t b = T().BaseOf(c);
     if (b >= kBaseFirst && b <= kBaseLast) return T().joining[b - kBaseFirst];
@@ -118,10 +119,27 @@ char16_t IsolatedForm(char16_t c) {
 
 bool IsIgnored(char16_t c) { return JoiningOf(c) == Joining::Transparent; }
 
+namespace {
+
+// The form of a letter that joins as `self` between neighbours joining as
+// `before` and `after` (transparent ones looked through).
+Form FormBetween(Joining before, Joining self, Joining after) {
+    if (self != Joining::Dual && self != Joining::Right) return Form::Isolated;
+    // The letter before (to the right) must reach forward, the one after
+    // (to the left) must reach back.
+    bool joinsBefore = before == Joining::Dual || before == Joining::Left || before == Joining::Causing;
+    bool joinsAfter = self == Joining::Dual &&
+                      (after == Joining::Dual || after == Joining::Right || after == Joining::Causing);
+    if (joinsBefore && joinsAfter) return Form::Medial;
+    if (joinsBefore) return Form::Final;
+    if (joinsAfter) return Form::Initial;
+    return Form::Isolated;
+}
+
+}  // namespace
+
 Form FormAt(std::u16string_view letters, size_t index) {
     if (index >= letters.size()) return Form::Isolated;
-    Joining self = JoiningOf(letters[index]);
-    if (self != Joining::Dual && self != Joining::Right) return Form::Isolated;
     Joining before = Joining::None, after = Joining::None;
     for (size_t j = index; j-- > 0;) {
         Joining k = JoiningOf(letters[j]);
@@ -135,15 +153,27 @@ Form FormAt(std::u16string_view letters, size_t index) {
         after = k;
         break;
     }
-    // The letter before (to the right) must reach forward, the one after
-    // (to the left) must reach back.
-    bool joinsBefore = before == Joining::Dual || before == Joining::Left || before == Joining::Causing;
-    bool joinsAfter = self == Joining::Dual &&
-                      (after == Joining::Dual || after == Joining::Right || after == Joining::Causing);
-    if (joinsBefore && joinsAfter) return Form::Medial;
-    if (joinsBefore) return Form::Final;
-    if (joinsAfter) return Form::Initial;
-    return Form::Isolated;
+    return FormBetween(before, JoiningOf(letters[index]), after);
+}
+
+void FormsOf(std::u16string_view letters, std::vector<Form>& forms) {
+    size_t n = letters.size();
+    forms.assign(n, Form::Isolated);
+    // Backwards: how the next non-transparent character joins; then
+    // forwards with the one before.
+    std::vector<Joining> joining(n);
+    for (size_t i = 0; i < n; ++i) joining[i] = JoiningOf(letters[i]);
+    std::vector<Joining> after(n, Joining::None);
+    Joining next = Joining::None;
+    for (size_t i = n; i-- > 0;) {
+        after[i] = next;
+        if (joining[i] != Joining::Transparent) next = joining[i];
+    }
+    Joining before = Joining::None;
+    for (size_t i = 0; i < n; ++i) {
+        forms[i] = FormBetween(before, joining[i], after[i]);
+        if (joining[i] != Joining::Transparent) before = joining[i];
+    }
 }
 
 }  // namespace engine::arabic

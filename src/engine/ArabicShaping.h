@@ -9,6 +9,7 @@
 // Texts are UTF-16; these are the operations the right-to-left layout needs.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::arabic {
 
@@ -33,5 +34,7 @@ bool IsIgnored(char16_t c);
 // ligatures (U+FEF5, U+FEF7, U+FEF9, U+FEFB) join to the right only, so they
 // are Final or Isolated.
 Form FormAt(std::u16string_view letters, size_t index);
+// The form of every character of `letters`, as FormAt gives it, in one pass.
+void FormsOf(std::u16string_view letters, std::vector<Form>& forms);
 
 }  // namespace engine::arabic

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 
 #include "engine/Asset.h"
@@ -41,26 +42,21 @@ bool IsEmpty(char16_t c) {
     }
 }
 
-struct GlyphKey {
-    char16_t ch;
-    int size;
-    FontStyle style;
-    bool operator<(const GlyphKey& o) const {
-        if (ch != o.ch) return ch < o.ch;
-        if (size != o.size) return size < o.size;
-        return style < o.style;
-    }
-};
+// A glyph's key in its font's texture: unit, size and style.
+uint64_t GlyphKey(char16_t ch, int size, FontStyle style) {
+    return static_cast<uint64_t>(ch) | (static_cast<uint64_t>(static_cast<uint32_t>(size)) << 16) |
+           (static_cast<uint64_t>(style) << 48);
+}
 
 // The glyph cells of one font: the cell number of every glyph requested.
 struct FontTexture {
-    std::map<GlyphKey, int> cells;
+    std::unordered_map<uint64_t, int> cells;
 };
 
 // Fonts by instance: a font's cells stay while the process runs, so a font
 // loaded again finds its glyphs where they were.
-std::map<int, FontTexture>& Textures() {
-    static std::map<int, FontTexture> textures;
+std::unordered_map<int, FontTexture>& Textures() {
+    static std::unordered_map<int, FontTexture> textures;
     return textures;
 }
 
@@ -100,7 +96,7 @@ void FontGlyphs::RequestCharactersInTexture(const Font& font, std::u16string_vie
     int s = SizeOr(font, size);
     for (char16_t c : characters) {
         if (!HasCharacter(font, c)) continue;
-        cells.emplace(GlyphKey{c, s, style}, static_cast<int>(cells.size()));
+        cells.emplace(GlyphKey(c, s, style), static_cast<int>(cells.size()));
     }
 }
 
@@ -108,7 +104,7 @@ bool FontGlyphs::GetCharacterInfo(const Font& font, char16_t ch, CharacterInfo& 
     auto texture = Textures().find(font.GetInstanceID());
     if (texture == Textures().end()) return false;
     int s = SizeOr(font, size);
-    auto cell = texture->second.cells.find(GlyphKey{ch, s, style});
+    auto cell = texture->second.cells.find(GlyphKey(ch, s, style));
     if (cell == texture->second.cells.end()) return false;
     info = Metrics(ch, s, style);
     CellUv(cell->second, info);
@@ -345,6 +341,12 @@ void ReadGlyphs(std::u16string_view text, const TextGenerationSettings& s, int s
         glyphs[i].ch = text[i];
         ++i;
     }
+    auto* cells = s.font ? &Textures()[s.font->GetInstanceID()].cells : nullptr;
+    struct Recent {
+        uint64_t key = ~uint64_t(0);
+        CharacterInfo info;
+    };
+    Recent recent[64];
     for (auto& g : glyphs) {
         if (g.tag) {
             g.info = CharacterInfo{};
@@ -359,13 +361,24 @@ void ReadGlyphs(std::u16string_view text, const TextGenerationSettings& s, int s
             g.info.uvBottomRight = {g.quadUv.x + g.quadUv.width, g.quadUv.y};
             g.info.uvTopRight = {g.quadUv.x + g.quadUv.width, g.quadUv.y + g.quadUv.height};
             g.info.uvTopLeft = {g.quadUv.x, g.quadUv.y + g.quadUv.height};
-        } else if (s.font) {
-            const Font& font = *s.font;
-            // The text asks for its characters; one the font lacks draws nothing.
-            if (!FontGlyphs::GetCharacterInfo(font, g.ch, g.info, g.size, g.style)) {
-                FontGlyphs::RequestCharactersInTexture(font, std::u16string_view(&g.ch, 1), g.size, g.style);
-                if (!FontGlyphs::GetCharacterInfo(font, g.ch, g.info, g.size, g.style)) g.info = CharacterInfo{};
+        } else if (cells) {
+            // The text asks for its characters; one the font lacks draws
+            // nothing. Texts repeat their characters: the last glyphs met
+            // are kept at hand.
+            uint64_t key = GlyphKey(g.ch, g.size, g.style);
+            auto& hit = recent[(key ^ (key >> 16) ^ (key >> 40)) % std::size(recent)];
+            if (hit.key == key) {
+                g.info = hit.info;
+                continue;
             }
+            if (!FontGlyphs::HasCharacter(*s.font, g.ch)) {
+                g.info = CharacterInfo{};
+            } else {
+                auto cell = cells->try_emplace(key, static_cast<int>(cells->size())).first;
+                g.info = FontGlyphs::Metrics(g.ch, g.size, g.style);
+                CellUv(cell->second, g.info);
+            }
+            hit = {key, g.info};
         }
     }
 }
@@ -495,8 +508,9 @@ bool TextGenerator::Populate(std::u16string_view text, const TextGenerationSetti
                                                                   : rectTop - height + blockHeight;
 
     int made = kept > 0 ? layout.lines[kept - 1].end : 0;
-    _verts.reserve(static_cast<size_t>(made) * 4);
+    _verts.resize(static_cast<size_t>(made) * 4);
     _chars.reserve(static_cast<size_t>(made) + 1);
+    TextVertex* out = _verts.data();
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     Vector2 pen{rectLeft, blockTop};
@@ -515,10 +529,10 @@ bool TextGenerator::Populate(std::u16string_view text, const TextGenerationSetti
             Vector3 ul{x + c.minX, baseline + c.maxY}, ur{x + c.maxX, baseline + c.maxY};
             Vector3 lr{x + c.maxX, baseline + c.minY}, ll{x + c.minX, baseline + c.minY};
             if (g.tag) ul = ur = lr = ll = Vector3{x, baseline};
-            _verts.push_back({ul, g.color, c.uvTopLeft});
-            _verts.push_back({ur, g.color, c.uvTopRight});
-            _verts.push_back({lr, g.color, c.uvBottomRight});
-            _verts.push_back({ll, g.color, c.uvBottomLeft});
+            *out++ = {ul, g.color, c.uvTopLeft};
+            *out++ = {ur, g.color, c.uvTopRight};
+            *out++ = {lr, g.color, c.uvBottomRight};
+            *out++ = {ll, g.color, c.uvBottomLeft};
             if (!g.tag && c.glyphWidth() > 0) {
                 if (!any) minX = ul.x, maxX = ur.x, minY = lr.y, maxY = ul.y, any = true;
                 minX = std::min(minX, ul.x), maxX = std::max(maxX, ur.x);

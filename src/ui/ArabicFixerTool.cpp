@@ -105,20 +105,29 @@ std::u16string ArabicFixerTool::FixCustom(std::u16string_view str, std::vector<b
     std::u16string working(result.size(), u'\0');
     for (size_t i = 0; i < result.size(); ++i) working[i] = arabic::IsolatedForm(result[i]);
 
-    for (size_t i = 0; i < working.size(); ++i) {
-        if (working[i] == 0xFEDD && i + 1 < working.size()) {
-            if (char16_t ligature = LamAlef(working[i + 1])) {
-                // The ligature stands for both letters, also where it stands
-                // alone (the lam alone would lose the alef).
-                working[i] = ligature;
-                result[i + 1] = kLigaturePlaceholder;
-                result[i] = arabic::FormAt(working, i) == arabic::Form::Final ? ligature + 1 : ligature;
-                ++i;
-                continue;
-            }
+    // Lam followed by alef: the ligature at the lam's index, U+FFFF at the
+    // alef's. The ligature stands for both letters, also where it stands
+    // alone (the lam alone would lose the alef).
+    std::vector<uint8_t> ligature(working.size(), 0);
+    for (size_t i = 0; i + 1 < working.size(); ++i) {
+        if (working[i] != 0xFEDD) continue;
+        if (char16_t lamAlef = LamAlef(working[i + 1])) {
+            working[i] = lamAlef;
+            result[i + 1] = kLigaturePlaceholder;
+            ligature[i] = 1;
+            ligature[i + 1] = 2;
+            ++i;
         }
-        if (arabic::IsIgnored(working[i])) continue;
-        switch (arabic::FormAt(working, i)) {
+    }
+    std::vector<arabic::Form> forms;
+    arabic::FormsOf(working, forms);
+    for (size_t i = 0; i < working.size(); ++i) {
+        if (ligature[i] == 1) {
+            result[i] = forms[i] == arabic::Form::Final ? working[i] + 1 : working[i];
+            continue;
+        }
+        if (ligature[i] == 2 || arabic::IsIgnored(working[i])) continue;
+        switch (forms[i]) {
             case arabic::Form::Medial: result[i] = working[i] + 3; break;
             case arabic::Form::Final: result[i] = working[i] + 1; break;
             case arabic::Form::Initial: result[i] = working[i] + 2; break;

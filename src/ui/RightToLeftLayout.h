@@ -83,7 +83,7 @@ void Mirror(std::vector<Vertex>& stream, const std::vector<int>& lineStarts, int
     if (starts->empty()) return;
     auto axisOf = [&](int glyph) { return axis ? *axis : GetCeilingValue(*starts, *centres, glyph); };
 
-    size_t run = 0;
+    size_t run = 0, line = 0;
     for (int g = 0; g < glyphs;) {
         while (run < runStarts.size() && (runLengths[run] <= 0 || runStarts[run] < 6 * g)) ++run;
         if (run < runStarts.size() && runStarts[run] == 6 * g) {
@@ -103,8 +103,11 @@ void Mirror(std::vector<Vertex>& stream, const std::vector<int>& lineStarts, int
             ++run;
             continue;
         }
+        // Glyphs come in order, so the line follows along (GetCeilingValue
+        // of the glyph, without the search).
+        while (line + 1 < starts->size() && (*starts)[line + 1] <= g) ++line;
         auto* v = &stream[static_cast<size_t>(6 * g)];
-        float c = axisOf(g);
+        float c = axis ? *axis : (*centres)[line];
         float cx = (v[0].position.x + v[2].position.x) / 2, cy = (v[0].position.y + v[2].position.y) / 2;
         float nx = 2 * c - cx;
         float w = std::fabs(v[1].position.x - v[0].position.x) / 2, h = std::fabs(v[1].position.y - v[2].position.y) / 2;

@@ -42,7 +42,7 @@ struct Vertex {
 engine::TextGenerationSettings Settings() {
     static auto font = std::make_shared<engine::Font>();
     engine::TextGenerationSettings s;
-    s.font = font;
+    s.font = font.get();
     s.fontSize = 20;
     s.generationExtents = {600, 100000};
     s.textAnchor = engine::TextAnchor::UpperRight;

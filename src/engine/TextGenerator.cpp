@@ -160,51 +160,6 @@ std::u16string_view Unquote(std::u16string_view v) {
     return v;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The colours a colour tag takes: "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" or
-// a colour name.
-bool TagColour(const std::string& text, Color& out) {
-    static const std::map<std::string, Color> names = {
-        {"red", {1, 0, 0, 1}}, {"cyan", {0, 1, 1, 1}}, {"blue", {0, 0, 1, 1}},
-        {"darkblue", {0, 0, 160 / 255.0f, 1}}, {"lightblue", {173 / 255.0f, 216 / 255.0f, 230 / 255.0f, 1}},
-        {"purple", {128 / 255.0f, 0, 128 / 255.0f, 1}}, {"yellow", {1, 1, 0, 1}}, {"lime", {0, 1, 0, 1}},
-        {"fuchsia", {1, 0, 1, 1}}, {"white", {1, 1, 1, 1}}, {"silver", {192 / 255.0f, 192 / 255.0f, 192 / 255.0f, 1}},
-        {"grey", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}}, {"gray", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}},
-        {"black", {0, 0, 0, 1}}, {"orange", {1, 165 / 255.0f, 0, 1}}, {"brown", {165 / 255.0f, 42 / 255.0f, 42 / 255.0f, 1}},
-        {"maroon", {128 / 255.0f, 0, 0, 1}}, {"green", {0, 128 / 255.0f, 0, 1}}, {"olive", {128 / 255.0f, 128 / 255.0f, 0, 1}},
-        {"navy", {0, 0, 128 / 255.0f, 1}}, {"teal", {0, 128 / 255.0f, 128 / 255.0f, 1}}, {"aqua", {0, 1, 1, 1}},
-        {"magenta", {1, 0, 1, 1}},
-    };
-    if (text.empty()) return false;
-    if (text[0] != '#') {
-        std::string lower;
-        for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        auto it = names.find(lower);
-        if (it == names.end()) return false;
-        out = it->second;
-        return true;
-    }
-    std::string digits = text.substr(1);
-    for (char c : digits)
-        if (HexDigit(c) < 0) return false;
-    int ch[4] = {0, 0, 0, 255};
-    if (digits.size() == 3 || digits.size() == 4) {
-        for (size_t i = 0; i < digits.size(); ++i) ch[i] = HexDigit(digits[i]) * 17;
-    } else if (digits.size() == 6 || digits.size() == 8) {
-        for (size_t i = 0; i < digits.size() / 2; ++i) ch[i] = HexDigit(digits[2 * i]) * 16 + HexDigit(digits[2 * i + 1]);
-    } else {
-        return false;
-    }
-    out = {ch[0] / 255.0f, ch[1] / 255.0f, ch[2] / 255.0f, ch[3] / 255.0f};
-    return true;
-}
-
 // The style state of the engine's tags while the glyphs are read.
 struct TagState {
     int bold = 0, italic = 0;
@@ -245,7 +200,7 @@ size_t ReadTag(std::u16string_view text, size_t at, TagState& state, float scale
         std::u16string_view name = body.substr(0, eq), value = Unquote(body.substr(eq + 1));
         if (EqualsNoCase(name, "color")) {
             Color c;
-            if (!TagColour(Ascii(value), c)) return 0;
+            if (!ColorUtility::TryParseHtmlString(Ascii(value), c)) return 0;
             state.colors.push_back(c);
             return length;
         }
@@ -510,7 +465,7 @@ bool TextGenerator::Populate(std::u16string_view text, const TextGenerationSetti
     int made = kept > 0 ? layout.lines[kept - 1].end : 0;
     _verts.resize(static_cast<size_t>(made) * 4);
     _chars.reserve(static_cast<size_t>(made) + 1);
-    TextVertex* out = _verts.data();
+    ui::UIVertex* out = _verts.data();
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     Vector2 pen{rectLeft, blockTop};
@@ -529,10 +484,17 @@ bool TextGenerator::Populate(std::u16string_view text, const TextGenerationSetti
             Vector3 ul{x + c.minX, baseline + c.maxY}, ur{x + c.maxX, baseline + c.maxY};
             Vector3 lr{x + c.maxX, baseline + c.minY}, ll{x + c.minX, baseline + c.minY};
             if (g.tag) ul = ur = lr = ll = Vector3{x, baseline};
-            *out++ = {ul, g.color, c.uvTopLeft};
-            *out++ = {ur, g.color, c.uvTopRight};
-            *out++ = {lr, g.color, c.uvBottomRight};
-            *out++ = {ll, g.color, c.uvBottomLeft};
+            Color32 color(g.color);
+            auto put = [&](Vector3 p, Vector2 uv) {
+                out->position = p;
+                out->color = color;
+                out->uv0 = Vector4(uv);
+                ++out;
+            };
+            put(ul, c.uvTopLeft);
+            put(ur, c.uvTopRight);
+            put(lr, c.uvBottomRight);
+            put(ll, c.uvBottomLeft);
             if (!g.tag && c.glyphWidth() > 0) {
                 if (!any) minX = ul.x, maxX = ur.x, minY = lr.y, maxY = ul.y, any = true;
                 minX = std::min(minX, ul.x), maxX = std::max(maxX, ur.x);
@@ -560,7 +522,7 @@ float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerati
 }
 
 float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings) {
-    if (!settings.font) return 0;
+    if (!settings.font || text.empty()) return 0;
     float scale = settings.scaleFactor > 0 ? settings.scaleFactor : 1;
     float wrapWidth = settings.horizontalOverflow == HorizontalWrapMode::Wrap ? settings.generationExtents.x * scale : 0;
     thread_local Layout layout;

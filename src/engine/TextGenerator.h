@@ -44,6 +44,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Graphic.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -100,7 +101,8 @@ enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
 struct TextGenerationSettings {
-    std::shared_ptr<const Font> font;
+    // The font to lay out with; none makes nothing.
+    const Font* font = nullptr;
     Color color = Color::white();
     int fontSize = 14;
     float lineSpacing = 1;
@@ -131,13 +133,6 @@ struct UICharInfo {
     float charWidth = 0;  // the advance, pixels
 };
 
-// One vertex of a glyph quad.
-struct TextVertex {
-    Vector3 position;
-    Color color;
-    Vector2 uv0;
-};
-
 // ---- [SECTION] TextGenerator -----------------------------------------------------------
 
 class TextGenerator {
@@ -151,13 +146,14 @@ public:
     void Invalidate();
 
     // The width of the widest line without wrapping, and the height of all
-    // lines wrapped at the extents' width, in pixels, never truncated.
+    // lines wrapped at the extents' width, in pixels, never truncated (an
+    // empty text has no height).
     float GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings);
     float GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings);
 
     // The quads of the last Populate, four vertices per character made. The
     // list is the generator's own; callers may empty it.
-    std::vector<TextVertex>& verts() { return _verts; }
+    std::vector<ui::UIVertex>& verts() { return _verts; }
     const std::vector<UILineInfo>& lines() const { return _lines; }
     const std::vector<UICharInfo>& characters() const { return _chars; }
     int vertexCount() const { return static_cast<int>(_verts.size()); }
@@ -166,11 +162,13 @@ public:
     int characterCountVisible() const { return characterCount() > 0 ? characterCount() - 1 : 0; }
     // The size the best fit chose (the settings' size without best fit).
     int fontSizeUsedForBestFit() const { return _fontSizeUsed; }
+    // The text of the last Populate, in UTF-16 units.
+    const std::u16string& populatedText() const { return _lastText; }
     // The box of every quad made, in pixels.
     Rect rectExtents() const { return _extents; }
 
 private:
-    std::vector<TextVertex> _verts;
+    std::vector<ui::UIVertex> _verts;
     std::vector<UILineInfo> _lines;
     std::vector<UICharInfo> _chars;
     int _fontSizeUsed = 0;

@@ -11,7 +11,7 @@ class TextGeneratorTest : public ::testing::Test {
 protected:
     TextGenerationSettings Settings(float width = 100, float height = 100) {
         TextGenerationSettings s;
-        s.font = font;
+        s.font = font.get();
         s.fontSize = 10;
         s.generationExtents = {width, height};
         s.pivot = {0, 1};  // the rectangle's top left at the origin
@@ -63,7 +63,7 @@ TEST_F(TextGeneratorTest, GlyphsComeFromTheFontTexture) {
     gen.Populate("xyx", Settings());
     EXPECT_EQ(FontGlyphs::GlyphCount(*font), before + 2);
     EXPECT_TRUE(FontGlyphs::GetCharacterInfo(*font, u'y', info, 10));
-    EXPECT_EQ(gen.verts()[4].uv0, info.uvTopLeft);
+    EXPECT_EQ(gen.verts()[4].uv0, Vector4(info.uvTopLeft));
     EXPECT_EQ(gen.verts()[0].uv0, gen.verts()[8].uv0);
     // Characters the font lacks take no room.
     EXPECT_FALSE(FontGlyphs::HasCharacter(*font, 0xFFFF));
@@ -81,14 +81,14 @@ TEST_F(TextGeneratorTest, EngineTagsTakeNoRoom) {
     // tag's characters are empty quads at the pen.
     EXPECT_FLOAT_EQ(Left(gen, 18), 5);
     EXPECT_EQ(v[4 * 1].position, v[4 * 1 + 2].position);
-    EXPECT_EQ(v[4 * 18].color, (Color{1, 0, 0, 128 / 255.0f}));
-    EXPECT_EQ(v[0].color, s.color);
+    EXPECT_EQ(v[4 * 18].color, (Color32{255, 0, 0, 128}));
+    EXPECT_EQ(v[0].color, Color32(s.color));
     // "c" (index 36) at size 20 is 10 wide; the line grows to its size.
     EXPECT_FLOAT_EQ(Right(gen, 36) - Left(gen, 36), 10);
     EXPECT_FLOAT_EQ(gen.lines()[0].height, 24);
     // Tag names in any case; a closing tag with nothing open is text.
     gen.Populate("<Color=red>x</Color></b>", s);
-    EXPECT_EQ(gen.verts()[4 * 11].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(gen.verts()[4 * 11].color, (Color32{255, 0, 0, 255}));
     EXPECT_FLOAT_EQ(Left(gen, 21), 10);  // "</b>" takes room
     // Without rich text the tags are plain characters.
     s.richText = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "engine/Utf16.h"
 #include "ui/TextEffects.h"
 
@@ -114,7 +115,15 @@ void RichText::OnPopulateMesh(engine::ui::VertexHelper& vh) {
     auto effects = usedEffects();
     std::stable_sort(effects.begin(), effects.end(),
                      [](const TextEffect* a, const TextEffect* b) { return a->CompareTo(*b) < 0; });
-    for (auto* e : effects) e->ModifyMesh(vh);
+    // An effect whose parameter does not read (a malformed number) fails
+    // alone: its exception is logged and the other effects still draw.
+    for (auto* e : effects) {
+        try {
+            e->ModifyMesh(vh);
+        } catch (const std::exception& failure) {
+            engine::Debug::LogException(failure, e);
+        }
+    }
 }
 
 void RichText::OnPointerClick(engine::PointerEventData&) {

@@ -120,7 +120,7 @@ void UIMirror::SetNativeSize() {
     if (!image) return;
     const engine::Sprite* sprite = image->overrideSprite().Get();
     if (!sprite) return;
-    float ppu = image->pixelsPerUnit();
+    float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100;
     float w = static_cast<float>(sprite->width) / ppu, h = static_cast<float>(sprite->height) / ppu;
     auto* rt = image->rectTransform();
     rt->set_anchorMax(rt->anchorMin());
@@ -155,18 +155,19 @@ void TextSpace::ModifyMesh(VertexHelper& vh) {
     }
     // Spacing goes by the lines the generator laid out, automatic wraps
     // included. Shadow or outline copies drawn before this pass repeat the
-    // text's quads block by block; each block is spaced alike.
+    // text's glyphs block by block; each block is spaced alike. The mesh
+    // keeps its form: quads stay quads, a triangle stream stays one.
     const engine::TextGenerator& gen = text->cachedTextGenerator();
     const std::u16string& laidOut = gen.populatedText();
     int glyphs = gen.vertexCount() / 4;
-    int quads = vh.currentVertCount() / 4;
-    if (glyphs == 0 || quads % glyphs != 0) return;
+    ListPool<UIVertex>::Scoped stream;
+    vh.GetUIVertexStream(*stream);
+    int streamGlyphs = static_cast<int>(stream->size() / 6);
+    if (glyphs == 0 || streamGlyphs % glyphs != 0) return;
     const auto& lines = gen.lines();
-    UIVertex v;
     for (size_t l = 0; l < lines.size(); ++l) {
         int start = lines[l].startCharIdx;
-        int end = l + 1 < lines.size() ? lines[l + 1].startCharIdx : glyphs;
-        end = std::min(end, glyphs);
+        int end = std::min(l + 1 < lines.size() ? lines[l + 1].startCharIdx : glyphs, glyphs);
         if (end <= start) continue;
         int length = end - start;
         if (static_cast<size_t>(end - 1) < laidOut.size() && laidOut[static_cast<size_t>(end - 1)] == u'\n') --length;
@@ -180,15 +181,19 @@ void TextSpace::ModifyMesh(VertexHelper& vh) {
                                              : static_cast<float>(k - length / 2);
                     break;
             }
-            float dx = _textSpacing * offset;
-            for (int block = 0; block < quads / glyphs; ++block)
-                for (int corner = 0; corner < 4; ++corner) {
-                    int index = 4 * (block * glyphs + start + k) + corner;
-                    vh.PopulateUIVertex(v, index);
-                    v.position.x += dx;
-                    vh.SetUIVertex(v, index);
-                }
+            for (int block = 0; block < streamGlyphs / glyphs; ++block)
+                for (int i = 0; i < 6; ++i)
+                    (*stream)[static_cast<size_t>(6 * (block * glyphs + start + k) + i)].position.x += _textSpacing * offset;
         }
+    }
+    if (vh.currentVertCount() == 4 * streamGlyphs) {
+        // Stream vertices 6q, 6q+1, 6q+2 and 6q+4 are the corners of quad q.
+        static constexpr int kCorner[4] = {0, 1, 2, 4};
+        for (int q = 0; q < streamGlyphs; ++q)
+            for (int c = 0; c < 4; ++c) vh.SetUIVertex((*stream)[static_cast<size_t>(6 * q + kCorner[c])], 4 * q + c);
+    } else {
+        vh.Clear();
+        vh.AddUIVertexTriangleStream(*stream);
     }
 }
 

@@ -1,5 +1,8 @@
 // Rich-text parsing of a 10 KB text with 500 tags (effect and engine tags,
-// nested, with parameters), beside ICU's regex finding the same tags in it.
+// nested, with parameters), beside ICU's regex finding the same tags in it:
+// the tag parser alone, and setting the text of a RichText label, which
+// parses it and sets up its effect components (kept and reused from one
+// text to the next, as on a screen that updates its label).
 #include <benchmark/benchmark.h>
 
 #include <unicode/regex.h>
@@ -9,6 +12,13 @@
 #include <random>
 #include <string>
 
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "engine/UI.h"
+#include "engine/Utf16.h"
+#include "support/TestEngine.h"
+#include "ui/RichText.h"
 #include "ui/RichTextTagParser.h"
 
 namespace {
@@ -45,6 +55,28 @@ void BM_RichTextParse(benchmark::State& state) {
     state.counters["effects"] = static_cast<double>(effects.size());
 }
 
+void BM_RichTextSetText(benchmark::State& state) {
+    std::string folder = bxtest::MakeTempFolder("bench-richtext");
+    engine::EngineOptions options;
+    options.writableFolder = folder + "/w";
+    options.readOnlyFolder = folder + "/r";
+    {
+        engine::Engine eng(options);
+        auto* root = engine::GameObject::Create("Canvas");
+        root->AddComponent<engine::ui::Canvas>();
+        auto* label = engine::GameObject::Create("label", root)->AddComponent<bx::Velm::UI::RichText>();
+        std::u16string text = TaggedText();
+        std::string a = engine::ToUtf8(text), b = a + " ";
+        bool flip = false;
+        for (auto _ : state) {
+            label->set_text((flip = !flip) ? a : b);
+            benchmark::DoNotOptimize(label->parsedText().data());
+        }
+        state.counters["effects"] = static_cast<double>(label->usedEffects().size());
+    }
+    std::filesystem::remove_all(folder);
+}
+
 void BM_IcuRegexFindTags(benchmark::State& state) {
     std::u16string text = TaggedText();
     UErrorCode status = U_ZERO_ERROR;
@@ -66,4 +98,5 @@ void BM_IcuRegexFindTags(benchmark::State& state) {
 
 BENCHMARK(BM_IcuRegexFindTags);
 BENCHMARK(BM_RichTextParse);
+BENCHMARK(BM_RichTextSetText);
 BENCHMARK_MAIN();

@@ -40,6 +40,7 @@ void RegisterEngineTypes() {
         ComponentRegistry::Field(&ui::Text::fontSize, "Text", "fontSize");
         ComponentRegistry::Field(&ui::Text::supportRichText, "Text", "supportRichText");
         ComponentRegistry::Field(&ui::Text::raycastTarget, "Text", "raycastTarget");
+        ui::RegisterTextLayoutFields("Text");
         ComponentRegistry::Register<ui::Image>("Image");
         ComponentRegistry::Field(&ui::Image::spriteName, "Image", "spriteName");
         ComponentRegistry::Field(&ui::Image::raycastTarget, "Image", "raycastTarget");

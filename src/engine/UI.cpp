@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/ComponentRegistry.h"
+
 namespace engine::ui {
 
 // The built-in font, the one every label draws with unless it names another.
@@ -82,5 +84,31 @@ float Text::preferredHeight() const {
 }
 
 float Text::rectHeight() const { return std::max(preferredHeight(), static_cast<float>(std::max(fontSize, 1)) * 1.2f); }
+
+void RegisterTextLayoutFields(const std::string& typeName) {
+    auto number = [&](const char* name, auto member) {
+        ComponentRegistry::AddField(
+            typeName, name,
+            [member](Component& c, const nlohmann::json& j) {
+                auto& field = static_cast<Text&>(c).*member;
+                field = static_cast<std::decay_t<decltype(field)>>(j.get<int>());
+            },
+            [member](const Component& c) { return nlohmann::json(static_cast<int>(static_cast<const Text&>(c).*member)); });
+    };
+    number("alignment", &Text::alignment);
+    number("fontStyle", &Text::fontStyle);
+    number("horizontalOverflow", &Text::horizontalOverflow);
+    number("verticalOverflow", &Text::verticalOverflow);
+    number("resizeTextMinSize", &Text::resizeTextMinSize);
+    number("resizeTextMaxSize", &Text::resizeTextMaxSize);
+    ComponentRegistry::AddField(
+        typeName, "lineSpacing",
+        [](Component& c, const nlohmann::json& j) { static_cast<Text&>(c).lineSpacing = j.get<float>(); },
+        [](const Component& c) { return nlohmann::json(static_cast<const Text&>(c).lineSpacing); });
+    ComponentRegistry::AddField(
+        typeName, "resizeTextForBestFit",
+        [](Component& c, const nlohmann::json& j) { static_cast<Text&>(c).resizeTextForBestFit = j.get<bool>(); },
+        [](const Component& c) { return nlohmann::json(static_cast<const Text&>(c).resizeTextForBestFit); });
+}
 
 }  // namespace engine::ui

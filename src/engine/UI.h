@@ -76,4 +76,8 @@ private:
     TextGenerationSettings _seenSettings;
 };
 
+// Registers the layout fields of a text type for templates (line spacing,
+// alignment, style, overflows, best fit; enums as numbers), under `typeName`.
+void RegisterTextLayoutFields(const std::string& typeName);
+
 }  // namespace engine::ui

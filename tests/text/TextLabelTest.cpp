@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/ComponentRegistry.h"
 #include "text/TextScene.h"
+#include "ui/RichText.h"
 
 using engine::ui::Text;
 
@@ -35,4 +37,18 @@ TEST_F(TextLabelTest, AChangedTextIsLaidOutAtTheNextStep) {
     EXPECT_FLOAT_EQ(Quads(*t)[2].right(), 50);
     // Every label draws with the built-in font unless it names one.
     EXPECT_EQ(t->shownFont(), Text::GetDefaultFont().Get());
+}
+
+TEST_F(TextLabelTest, TextComponentsAreMadeByNameWithTheirFields) {
+    for (const char* name : {"BXText", "RichText", "Text4Coord", "SubTitle", "InputFieldLimit", "TouchKeyboardInputField",
+                             "ContinuousSlider", "EffectTextGradient", "UIMirror", "TextSpace", "ShaderOutLine",
+                             "UIPolygon", "EmptyImage", "UIDepth"})
+        EXPECT_NE(engine::ComponentRegistry::Create(name), nullptr) << name;
+    auto* o = engine::GameObject::Create("made", canvas->gameObject());
+    auto* rich = static_cast<bx::Velm::UI::RichText*>(o->AddComponent(engine::ComponentRegistry::Create("RichText")));
+    EXPECT_TRUE(engine::ComponentRegistry::SetField(*rich, "RichText", "content", "a<u>b</u>"));
+    EXPECT_TRUE(engine::ComponentRegistry::SetField(*rich, "RichText", "alignment", 4));
+    EXPECT_EQ(rich->parsedText(), "ab");
+    EXPECT_EQ(rich->alignment, engine::TextAnchor::MiddleCenter);
+    EXPECT_EQ(engine::ComponentRegistry::GetFields(*rich)["content"], "a<u>b</u>");
 }

@@ -230,14 +230,7 @@ void BXText::PopulateGerman(VertexHelper& vh) {
         const float dx[6] = {-w, w, w, w, -w, -w}, dy[6] = {hh, hh, -hh, -hh, -hh, hh};
         for (int i = 0; i < 6; ++i) g[i].position = centre + engine::Vector3{dx[i], dy[i], 0};
     }
-    vh.Clear();
-    for (size_t q = 0; q + 5 < a->size(); q += 6) {
-        _tempVerts[0] = (*a)[q];
-        _tempVerts[1] = (*a)[q + 1];
-        _tempVerts[2] = (*a)[q + 2];
-        _tempVerts[3] = (*a)[q + 4];
-        vh.AddUIVertexQuad(_tempVerts);
-    }
+    SetStreamAsQuads(vh, *a);
 }
 
 void BXText::PopulateRightToLeft(VertexHelper& vh) {
@@ -257,12 +250,17 @@ void BXText::PopulateRightToLeft(VertexHelper& vh) {
     float axis = GetPixelAdjustedRect().center().x;
     rtl::Mirror(*stream, *lineStarts, static_cast<int>(prepared.text.size()), prepared.runStarts, prepared.runLengths,
                 ArabicAlignRight ? &axis : nullptr);
+    SetStreamAsQuads(vh, *stream);
+}
+
+void BXText::SetStreamAsQuads(VertexHelper& vh, const std::vector<UIVertex>& stream) {
+    // Stream vertices 0, 1, 2 and 4 of each six are the corners of a quad.
     vh.Clear();
-    for (size_t q = 0; q + 5 < stream->size(); q += 6) {
-        _tempVerts[0] = (*stream)[q];
-        _tempVerts[1] = (*stream)[q + 1];
-        _tempVerts[2] = (*stream)[q + 2];
-        _tempVerts[3] = (*stream)[q + 4];
+    for (size_t q = 0; q + 5 < stream.size(); q += 6) {
+        _tempVerts[0] = stream[q];
+        _tempVerts[1] = stream[q + 1];
+        _tempVerts[2] = stream[q + 2];
+        _tempVerts[3] = stream[q + 4];
         vh.AddUIVertexQuad(_tempVerts);
     }
 }

@@ -74,6 +74,8 @@ private:
     void PopulateByLanguage(engine::ui::VertexHelper& vh);
     void PopulateRightToLeft(engine::ui::VertexHelper& vh);
     void PopulateGerman(engine::ui::VertexHelper& vh);
+    // Replaces the mesh with one quad per six vertices of a triangle stream.
+    void SetStreamAsQuads(engine::ui::VertexHelper& vh, const std::vector<engine::ui::UIVertex>& stream);
     // The text the preferred sizes measure.
     const std::string& MeasuredText() const { return m_OutputText.empty() ? text : m_OutputText; }
 

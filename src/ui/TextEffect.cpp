@@ -15,19 +15,19 @@ namespace {
 thread_local std::vector<engine::Color> s_TempColors;
 thread_local UIVertex s_TempUIVertex;
 
-std::vector<std::string> Split(const std::string& text, char separator) {
+}  // namespace
+
+std::vector<std::string> TextEffect::SplitParameter(const std::string& text) {
     std::vector<std::string> parts;
     size_t from = 0;
     while (true) {
-        size_t at = text.find(separator, from);
+        size_t at = text.find(',', from);
         parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
         if (at == std::string::npos) break;
         from = at + 1;
     }
     return parts;
 }
-
-}  // namespace
 
 int TextEffect::CompareTo(const TextEffect& other) const {
     return priority() < other.priority() ? -1 : priority() > other.priority() ? 1 : 0;
@@ -87,7 +87,7 @@ void TextEffect::ModifyMesh(VertexHelper& vh) {
 std::vector<engine::Color> TextEffect::ParseColors(const std::string& param, int maxCount) {
     s_TempColors.clear();
     if (m_Alpha > 0) {
-        for (auto& part : Split(param, ',')) {
+        for (auto& part : SplitParameter(param)) {
             engine::Color c;
             if (part.empty() || !engine::ColorUtility::TryParseHtmlString(part, c)) break;
             c.a *= m_Alpha;

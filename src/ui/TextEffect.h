@@ -53,6 +53,9 @@ public:
     RichText* richText();
 
 protected:
+    // The parameter's parts between commas ("" gives one empty part).
+    static std::vector<std::string> SplitParameter(const std::string& text);
+
     int m_BeginIndex = 0;
     int m_EndIndex = 0;
     std::string m_Parameter;

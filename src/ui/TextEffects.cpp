@@ -37,23 +37,9 @@ Color32 ColourOf(VertexHelper& vh, int index) {
     return v.color;
 }
 
-std::vector<std::string> Split(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        size_t at = text.find(',', from);
-        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) break;
-        from = at + 1;
-    }
-    return parts;
-}
-
 }  // namespace
 
 // ---- [SECTION] Colour, Gradient -------------------------------------------------------------
-
-void Colour::OnParameterRebuild() { m_Colors = ParseColors(parameter(), 2); }
 
 void Colour::ProcessCharactersAtLine(VertexHelper& vh, int, int s, int e, const std::vector<UILineInfo>&,
                                      const std::vector<UICharInfo>&) {
@@ -79,8 +65,6 @@ void Colour::ProcessCharactersAtLine(VertexHelper& vh, int, int s, int e, const 
     }
 }
 
-void Gradient::OnParameterRebuild() { m_Colors = ParseColors(parameter(), 4); }
-
 void Gradient::ProcessCharactersAtLine(VertexHelper& vh, int, int s, int e, const std::vector<UILineInfo>&,
                                        const std::vector<UICharInfo>&) {
     if (m_Colors.size() < 2) return;
@@ -96,8 +80,6 @@ void Gradient::ProcessCharactersAtLine(VertexHelper& vh, int, int s, int e, cons
 }
 
 // ---- [SECTION] Line, Underline, Strike ------------------------------------------------------
-
-void Line::OnParameterRebuild() { m_Colors = ParseColors(parameter(), 2); }
 
 engine::CharacterInfo Line::GetUnderlineCharacter(const engine::Font& font) {
     engine::CharacterInfo info;
@@ -115,19 +97,15 @@ engine::CharacterInfo Line::GetUnderlineCharacter(const engine::Font& font) {
 
 void Line::AddUIVertexQuad(VertexHelper& vh, float& xMin, float xMax, float yMin, float yMax, Color32 left,
                            Color32 right, const engine::CharacterInfo& underline) {
+    const engine::Vector3 corners[4] = {{xMin, yMin, 0}, {xMax, yMin, 0}, {xMax, yMax, 0}, {xMin, yMax, 0}};
+    const engine::Vector2 uvs[4] = {underline.uvTopLeft, underline.uvTopRight, underline.uvBottomRight,
+                                    underline.uvBottomLeft};
     UIVertex quad[4];
-    quad[0].position = {xMin, yMin, 0};
-    quad[0].color = left;
-    quad[0].uv0 = engine::Vector4(underline.uvTopLeft);
-    quad[1].position = {xMax, yMin, 0};
-    quad[1].color = right;
-    quad[1].uv0 = engine::Vector4(underline.uvTopRight);
-    quad[2].position = {xMax, yMax, 0};
-    quad[2].color = right;
-    quad[2].uv0 = engine::Vector4(underline.uvBottomRight);
-    quad[3].position = {xMin, yMax, 0};
-    quad[3].color = left;
-    quad[3].uv0 = engine::Vector4(underline.uvBottomLeft);
+    for (int i = 0; i < 4; ++i) {
+        quad[i].position = corners[i];
+        quad[i].color = i == 0 || i == 3 ? left : right;
+        quad[i].uv0 = engine::Vector4(uvs[i]);
+    }
     vh.AddUIVertexQuad(quad);
     xMin = xMax;
 }
@@ -249,7 +227,7 @@ void Emoji::OnParameterRebuild() {
         m_SpriteBeginIndex = m_SpriteEndIndex = 0;
         m_SpriteDuration = 0;
     } else {
-        auto parts = Split(p);
+        auto parts = SplitParameter(p);
         m_SpriteGroupName = parts[0];
         m_SpriteBeginIndex = ParseInt(parts[1], 0);
         m_SpriteEndIndex = parts.size() > 2 ? ParseInt(parts[2], 0) : m_SpriteBeginIndex;
@@ -342,7 +320,7 @@ void Emoji::Update() {
 // ---- [SECTION] Wobbly ---------------------------------------------------------------------------
 
 void Wobbly::OnParameterRebuild() {
-    auto parts = Split(parameter());
+    auto parts = SplitParameter(parameter());
     auto part = [&](size_t i) { return i < parts.size() ? parts[i] : std::string(); };
     m_Speed = ParseFloat(part(0), 3);
     m_Density = ParseFloat(part(1), 1);

@@ -17,34 +17,41 @@
 
 namespace bx::Velm::UI {
 
-class Colour : public TextEffect {
+// An effect whose parameter is a list of up to `maxColours` HTML colours.
+class ColourListEffect : public TextEffect {
 public:
-    TextEffectKind kind() const override { return TextEffectKind::Colour; }
-    void OnParameterRebuild() override;
-    void ProcessCharactersAtLine(engine::ui::VertexHelper& vh, int lineIndex, int startCharIdx, int endCharIdx,
-                                 const std::vector<engine::UILineInfo>& lines,
-                                 const std::vector<engine::UICharInfo>& chars) override;
+    void OnParameterRebuild() override { m_Colors = ParseColors(parameter(), _maxColours); }
 
 protected:
+    explicit ColourListEffect(int maxColours) : _maxColours(maxColours) {}
     std::vector<engine::Color> m_Colors;
+
+private:
+    int _maxColours;
 };
 
-class Gradient : public TextEffect {
+class Colour : public ColourListEffect {
 public:
-    TextEffectKind kind() const override { return TextEffectKind::Gradient; }
-    void OnParameterRebuild() override;
+    Colour() : ColourListEffect(2) {}
+    TextEffectKind kind() const override { return TextEffectKind::Colour; }
     void ProcessCharactersAtLine(engine::ui::VertexHelper& vh, int lineIndex, int startCharIdx, int endCharIdx,
                                  const std::vector<engine::UILineInfo>& lines,
                                  const std::vector<engine::UICharInfo>& chars) override;
+};
 
-protected:
-    std::vector<engine::Color> m_Colors;
+class Gradient : public ColourListEffect {
+public:
+    Gradient() : ColourListEffect(4) {}
+    TextEffectKind kind() const override { return TextEffectKind::Gradient; }
+    void ProcessCharactersAtLine(engine::ui::VertexHelper& vh, int lineIndex, int startCharIdx, int endCharIdx,
+                                 const std::vector<engine::UILineInfo>& lines,
+                                 const std::vector<engine::UICharInfo>& chars) override;
 };
 
 // A bar drawn with part of the font's underscore glyph.
-class Line : public TextEffect {
+class Line : public ColourListEffect {
 public:
-    void OnParameterRebuild() override;
+    Line() : ColourListEffect(2) {}
     // The underscore at size 64, its texture rectangle narrowed to its middle.
     static engine::CharacterInfo GetUnderlineCharacter(const engine::Font& font);
     void Draw(engine::ui::VertexHelper& vh, int startCharIdx, int endCharIdx, float yMin, float yMax,
@@ -52,9 +59,6 @@ public:
     // One quad from xMin to xMax between yMin and yMax; xMin moves to xMax.
     static void AddUIVertexQuad(engine::ui::VertexHelper& vh, float& xMin, float xMax, float yMin, float yMax,
                                 engine::Color32 left, engine::Color32 right, const engine::CharacterInfo& underline);
-
-protected:
-    std::vector<engine::Color> m_Colors;
 };
 
 class Underline : public Line {

@@ -226,8 +226,13 @@ void ShaderOutLine::OnDisable() {
 
 engine::Ref<engine::Material> ShaderOutLine::GetModifiedMaterial(engine::Ref<engine::Material> baseMaterial) {
     if (!IsActive()) return baseMaterial;
+    // Loaded once for every outline, also when the asset is missing.
     static engine::Ref<engine::Material> shaderMaterial;
-    if (!shaderMaterial) shaderMaterial = BXResources::Load<engine::Material>("mat_ui_outline");
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        shaderMaterial = BXResources::Load<engine::Material>("mat_ui_outline");
+    }
     return shaderMaterial ? shaderMaterial : baseMaterial;
 }
 

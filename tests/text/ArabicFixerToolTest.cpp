@@ -65,6 +65,9 @@ TEST(ArabicFixerTool, BracketsRoundArabicAreSwapped) {
         {u"(\u0628\n)", u"(\u0628\n)"},             // never across a line
         {u"(<ignoreRTL>\u0628)</ignoreRTL>", u"(<ignoreRTL>\u0628)</ignoreRTL>"},  // nor into an ignored span
         {u"<ignoreRTL>(\u0628)</ignoreRTL> (\u0628)", u"<ignoreRTL>(\u0628)</ignoreRTL> )\u0628("},
+        // Openings without a closing: nothing to pair (the pattern this scan
+        // replaces took seconds here).
+        {std::u16string(800, u'(') + std::u16string(800, 0x0621), std::u16string(800, u'(') + std::u16string(800, 0x0621)},
     };
     for (auto& c : cases) EXPECT_EQ(Fix(c.in), c.out) << engine::ToUtf8(c.in);
 }

@@ -267,7 +267,8 @@ struct Layout {
 
 // Reads the glyphs of `text` at base size `size` (pixels).
 void ReadGlyphs(std::u16string_view text, const TextGenerationSettings& s, int size, std::vector<Glyph>& glyphs) {
-    glyphs.assign(text.size(), Glyph{});
+    // Every glyph is written below; the list keeps its storage between layouts.
+    glyphs.resize(text.size());
     TagState state;
     float scale = s.scaleFactor > 0 ? s.scaleFactor : 1;
     for (size_t i = 0; i < text.size();) {
@@ -416,12 +417,15 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
 
 bool TextGenerator::Populate(std::u16string_view text, const TextGenerationSettings& settings) {
     if (_valid && text == _lastText && settings == _lastSettings) return true;
-    _verts.clear();
+    // The vertex list keeps its storage: it is sized and written whole below.
     _lines.clear();
     _chars.clear();
     _extents = {};
     _valid = false;
-    if (!settings.font) return false;
+    if (!settings.font) {
+        _verts.clear();
+        return false;
+    }
     float scale = settings.scaleFactor > 0 ? settings.scaleFactor : 1;
     float width = settings.generationExtents.x * scale, height = settings.generationExtents.y * scale;
     float wrapWidth = settings.horizontalOverflow == HorizontalWrapMode::Wrap ? width : 0;
@@ -486,6 +490,7 @@ bool TextGenerator::Populate(std::u16string_view text, const TextGenerationSetti
             if (g.tag) ul = ur = lr = ll = Vector3{x, baseline};
             Color32 color(g.color);
             auto put = [&](Vector3 p, Vector2 uv) {
+                *out = ui::UIVertex{};
                 out->position = p;
                 out->color = color;
                 out->uv0 = Vector4(uv);

@@ -1,3 +1,4 @@
+// (Part of bench_text, with text_layout.cpp.)
 // Rich-text parsing of a 10 KB text with 500 tags (effect and engine tags,
 // nested, with parameters), beside ICU's regex finding the same tags in it:
 // the tag parser alone, and setting the text of a RichText label, which
@@ -99,4 +100,3 @@ void BM_IcuRegexFindTags(benchmark::State& state) {
 BENCHMARK(BM_IcuRegexFindTags);
 BENCHMARK(BM_RichTextParse);
 BENCHMARK(BM_RichTextSetText);
-BENCHMARK_MAIN();

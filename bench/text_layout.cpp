@@ -52,6 +52,7 @@ engine::TextGenerationSettings Settings() {
 void ToStream(engine::TextGenerator& gen, std::vector<Vertex>& stream) {
     stream.clear();
     const auto& v = gen.verts();
+    stream.reserve(v.size() / 4 * 6);
     for (size_t q = 0; q + 3 < v.size(); q += 4)
         for (int corner : {0, 1, 2, 2, 3, 0}) stream.push_back({v[q + static_cast<size_t>(corner)].position});
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/JsonValue.h"
 
 namespace engine::ui {
 
@@ -89,26 +90,23 @@ void RegisterTextLayoutFields(const std::string& typeName) {
     auto number = [&](const char* name, auto member) {
         ComponentRegistry::AddField(
             typeName, name,
-            [member](Component& c, const nlohmann::json& j) {
+            [member](Component& c, const FieldValue& v) {
+                if (!v.json.is_number_integer()) throw FormatException("expected an integer, not " + Json::Dump(v.json));
                 auto& field = static_cast<Text&>(c).*member;
-                field = static_cast<std::decay_t<decltype(field)>>(j.get<int>());
+                field = static_cast<std::decay_t<decltype(field)>>(v.json.get<int>());
             },
-            [member](const Component& c) { return nlohmann::json(static_cast<int>(static_cast<const Text&>(c).*member)); });
+            [member](const Component& c, FieldValue& out) {
+                out.json = static_cast<int>(static_cast<const Text&>(c).*member);
+            });
     };
     number("alignment", &Text::alignment);
     number("fontStyle", &Text::fontStyle);
     number("horizontalOverflow", &Text::horizontalOverflow);
     number("verticalOverflow", &Text::verticalOverflow);
-    number("resizeTextMinSize", &Text::resizeTextMinSize);
-    number("resizeTextMaxSize", &Text::resizeTextMaxSize);
-    ComponentRegistry::AddField(
-        typeName, "lineSpacing",
-        [](Component& c, const nlohmann::json& j) { static_cast<Text&>(c).lineSpacing = j.get<float>(); },
-        [](const Component& c) { return nlohmann::json(static_cast<const Text&>(c).lineSpacing); });
-    ComponentRegistry::AddField(
-        typeName, "resizeTextForBestFit",
-        [](Component& c, const nlohmann::json& j) { static_cast<Text&>(c).resizeTextForBestFit = j.get<bool>(); },
-        [](const Component& c) { return nlohmann::json(static_cast<const Text&>(c).resizeTextForBestFit); });
+    ComponentRegistry::Field(&Text::resizeTextMinSize, typeName, "resizeTextMinSize");
+    ComponentRegistry::Field(&Text::resizeTextMaxSize, typeName, "resizeTextMaxSize");
+    ComponentRegistry::Field(&Text::lineSpacing, typeName, "lineSpacing");
+    ComponentRegistry::Field(&Text::resizeTextForBestFit, typeName, "resizeTextForBestFit");
 }
 
 }  // namespace engine::ui

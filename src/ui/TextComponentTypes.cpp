@@ -1,8 +1,7 @@
 // The text components of this folder by type name, so that object templates
 // stored as data can make them and set their fields.
-#include <nlohmann/json.hpp>
-
 #include "engine/ComponentRegistry.h"
+#include "engine/JsonValue.h"
 #include "ui/BXText.h"
 #include "ui/RichText.h"
 #include "ui/TextWidgets.h"
@@ -13,99 +12,85 @@ namespace bx {
 namespace {
 
 using engine::ComponentRegistry;
+using engine::FieldValue;
 
-template <class T, class V>
-void Plain(const std::string& type, const std::string& name, V T::*member) {
-    ComponentRegistry::AddField(
-        type, name, [member](engine::Component& c, const nlohmann::json& j) { static_cast<T&>(c).*member = j.get<V>(); },
-        [member](const engine::Component& c) { return nlohmann::json(static_cast<const T&>(c).*member); });
-}
-
-// Colours as [r, g, b, a].
-template <class T>
-void Colour(const std::string& type, const std::string& name, engine::Color T::*member) {
+// A field read and written through a component's accessors.
+template <class T, class V, class Get, class Set>
+void Property(const std::string& type, const std::string& name, Get get, Set set) {
     ComponentRegistry::AddField(
         type, name,
-        [member](engine::Component& c, const nlohmann::json& j) {
-            auto v = j.get<std::vector<float>>();
-            v.resize(4, 1.0f);
-            static_cast<T&>(c).*member = {v[0], v[1], v[2], v[3]};
+        [set](engine::Component& c, const FieldValue& v) {
+            V value{};
+            ComponentRegistry::Read(v, value);
+            set(static_cast<T&>(c), value);
         },
-        [member](const engine::Component& c) {
-            engine::Color v = static_cast<const T&>(c).*member;
-            return nlohmann::json::array({v.r, v.g, v.b, v.a});
-        });
+        [get](const engine::Component& c, FieldValue& out) { ComponentRegistry::Write(out, get(static_cast<const T&>(c))); });
 }
 
 // The engine text's own fields under a text type's name.
 template <class T>
 void TextFields(const std::string& type) {
     ComponentRegistry::Register<T>(type);
-    Plain<engine::ui::Text>(type, "text", &engine::ui::Text::text);
-    Plain<engine::ui::Text>(type, "fontSize", &engine::ui::Text::fontSize);
-    Plain<engine::ui::Text>(type, "supportRichText", &engine::ui::Text::supportRichText);
-    Plain<engine::ui::Graphic>(type, "raycastTarget", &engine::ui::Graphic::raycastTarget);
-    Colour<engine::ui::Text>(type, "color", &engine::ui::Text::color);
+    ComponentRegistry::Field(&engine::ui::Text::text, type, "text");
+    ComponentRegistry::Field(&engine::ui::Text::fontSize, type, "fontSize");
+    ComponentRegistry::Field(&engine::ui::Text::supportRichText, type, "supportRichText");
+    ComponentRegistry::Field(&engine::ui::Graphic::raycastTarget, type, "raycastTarget");
+    ComponentRegistry::Field(&engine::ui::Graphic::color, type, "color");
     engine::ui::RegisterTextLayoutFields(type);
 }
 
 const bool kRegistered = [] {
     TextFields<BXText>("BXText");
-    Plain<BXText>("BXText", "Ver", &BXText::Ver);
-    Plain<BXText>("BXText", "Localize", &BXText::Localize);
-    Plain<BXText>("BXText", "IsArabicMix", &BXText::IsArabicMix);
-    Plain<BXText>("BXText", "ArabicAlignRight", &BXText::ArabicAlignRight);
-    Plain<BXText>("BXText", "ShowCoord", &BXText::ShowCoord);
-    Plain<BXText>("BXText", "ShowUnderline", &BXText::ShowUnderline);
-    Colour<BXText>("BXText", "CoordColor", &BXText::CoordColor);
+    ComponentRegistry::Field(&BXText::Ver, "BXText", "Ver");
+    ComponentRegistry::Field(&BXText::Localize, "BXText", "Localize");
+    ComponentRegistry::Field(&BXText::IsArabicMix, "BXText", "IsArabicMix");
+    ComponentRegistry::Field(&BXText::ArabicAlignRight, "BXText", "ArabicAlignRight");
+    ComponentRegistry::Field(&BXText::ShowCoord, "BXText", "ShowCoord");
+    ComponentRegistry::Field(&BXText::ShowUnderline, "BXText", "ShowUnderline");
+    ComponentRegistry::Field(&BXText::CoordColor, "BXText", "CoordColor");
 
     TextFields<Velm::UI::RichText>("RichText");
     // The rich text's own text is parsed when it is set.
-    ComponentRegistry::AddField(
-        "RichText", "content",
-        [](engine::Component& c, const nlohmann::json& j) {
-            static_cast<Velm::UI::RichText&>(c).set_text(j.get<std::string>());
-        },
-        [](const engine::Component& c) { return nlohmann::json(static_cast<const Velm::UI::RichText&>(c).text()); });
+    Property<Velm::UI::RichText, std::string>(
+        "RichText", "content", [](const Velm::UI::RichText& r) { return r.text(); },
+        [](Velm::UI::RichText& r, const std::string& v) { r.set_text(v); });
 
     TextFields<Text4Coord>("Text4Coord");
-    Colour<Text4Coord>("Text4Coord", "m_CoordColor", &Text4Coord::m_CoordColor);
+    ComponentRegistry::Field(&Text4Coord::m_CoordColor, "Text4Coord", "m_CoordColor");
 
     ComponentRegistry::Register<SubTitle>("SubTitle");
-    Plain<SubTitle>("SubTitle", "_interval", &SubTitle::_interval);
-    Plain<SubTitle>("SubTitle", "_waitTime", &SubTitle::_waitTime);
+    ComponentRegistry::Field(&SubTitle::_text, "SubTitle", "_text");
+    ComponentRegistry::Field(&SubTitle::_interval, "SubTitle", "_interval");
+    ComponentRegistry::Field(&SubTitle::_waitTime, "SubTitle", "_waitTime");
     ComponentRegistry::Register<InputFieldLimit>("InputFieldLimit");
-    Plain<InputFieldLimit>("InputFieldLimit", "_charLimit", &InputFieldLimit::_charLimit);
-    Plain<InputFieldLimit>("InputFieldLimit", "_emojiFileter", &InputFieldLimit::_emojiFileter);
+    ComponentRegistry::Field(&InputFieldLimit::_charLimit, "InputFieldLimit", "_charLimit");
+    ComponentRegistry::Field(&InputFieldLimit::_emojiFileter, "InputFieldLimit", "_emojiFileter");
     ComponentRegistry::Register<TouchKeyboardInputField>("TouchKeyboardInputField");
     ComponentRegistry::Register<ContinuousSlider>("ContinuousSlider");
-    Plain<ContinuousSlider>("ContinuousSlider", "m_MaxTime", &ContinuousSlider::m_MaxTime);
-    Plain<ContinuousSlider>("ContinuousSlider", "m_Easing", &ContinuousSlider::m_Easing);
-    Plain<ContinuousSlider>("ContinuousSlider", "m_JumpOnEnable", &ContinuousSlider::m_JumpOnEnable);
-    Plain<ContinuousSlider>("ContinuousSlider", "m_MinDelta", &ContinuousSlider::m_MinDelta);
+    ComponentRegistry::Field(&ContinuousSlider::m_MaxTime, "ContinuousSlider", "m_MaxTime");
+    ComponentRegistry::Field(&ContinuousSlider::m_Easing, "ContinuousSlider", "m_Easing");
+    ComponentRegistry::Field(&ContinuousSlider::m_JumpOnEnable, "ContinuousSlider", "m_JumpOnEnable");
+    ComponentRegistry::Field(&ContinuousSlider::m_MinDelta, "ContinuousSlider", "m_MinDelta");
 
     ComponentRegistry::Register<EffectTextGradient>("EffectTextGradient");
-    Colour<EffectTextGradient>("EffectTextGradient", "colorTop", &EffectTextGradient::colorTop);
-    Colour<EffectTextGradient>("EffectTextGradient", "colorBottom", &EffectTextGradient::colorBottom);
+    ComponentRegistry::Field(&EffectTextGradient::colorTop, "EffectTextGradient", "colorTop");
+    ComponentRegistry::Field(&EffectTextGradient::colorBottom, "EffectTextGradient", "colorBottom");
     ComponentRegistry::Register<UIMirror>("UIMirror");
-    ComponentRegistry::AddField(
-        "UIMirror", "_mirrorType",
-        [](engine::Component& c, const nlohmann::json& j) {
-            static_cast<UIMirror&>(c)._mirrorType = static_cast<UIMirror::MirrorType>(j.get<int>());
-        },
-        [](const engine::Component& c) { return nlohmann::json(static_cast<int>(static_cast<const UIMirror&>(c)._mirrorType)); });
+    Property<UIMirror, int32_t>(
+        "UIMirror", "_mirrorType", [](const UIMirror& m) { return static_cast<int32_t>(m._mirrorType); },
+        [](UIMirror& m, int32_t v) { m._mirrorType = static_cast<UIMirror::MirrorType>(v); });
     ComponentRegistry::Register<TextSpace>("TextSpace");
-    ComponentRegistry::AddField(
-        "TextSpace", "_textSpacing",
-        [](engine::Component& c, const nlohmann::json& j) { static_cast<TextSpace&>(c).set_textSpacing(j.get<float>()); },
-        [](const engine::Component& c) { return nlohmann::json(static_cast<const TextSpace&>(c).textSpacing()); });
+    Property<TextSpace, float>(
+        "TextSpace", "_textSpacing", [](const TextSpace& t) { return t.textSpacing(); },
+        [](TextSpace& t, float v) { t.set_textSpacing(v); });
     ComponentRegistry::Register<ShaderOutLine>("ShaderOutLine");
-    Colour<engine::ui::Shadow>("ShaderOutLine", "effectColor", &engine::ui::Shadow::effectColor);
+    ComponentRegistry::Field(&engine::ui::Shadow::effectColor, "ShaderOutLine", "effectColor");
+    ComponentRegistry::Field(&engine::ui::Shadow::effectDistance, "ShaderOutLine", "effectDistance");
     ComponentRegistry::Register<UIPolygon>("UIPolygon");
     ComponentRegistry::Register<EmptyImage>("EmptyImage");
     ComponentRegistry::Register<UIDepth>("UIDepth");
-    Plain<UIDepth>("UIDepth", "order", &UIDepth::order);
-    Plain<UIDepth>("UIDepth", "isUI", &UIDepth::isUI);
+    ComponentRegistry::Field(&UIDepth::order, "UIDepth", "order");
+    ComponentRegistry::Field(&UIDepth::isUI, "UIDepth", "isUI");
     return true;
 }();
 

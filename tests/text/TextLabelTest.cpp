@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/JsonValue.h"
 #include "text/TextScene.h"
 #include "ui/RichText.h"
 
@@ -46,9 +47,11 @@ TEST_F(TextLabelTest, TextComponentsAreMadeByNameWithTheirFields) {
         EXPECT_NE(engine::ComponentRegistry::Create(name), nullptr) << name;
     auto* o = engine::GameObject::Create("made", canvas->gameObject());
     auto* rich = static_cast<bx::Velm::UI::RichText*>(o->AddComponent(engine::ComponentRegistry::Create("RichText")));
-    EXPECT_TRUE(engine::ComponentRegistry::SetField(*rich, "RichText", "content", "a<u>b</u>"));
-    EXPECT_TRUE(engine::ComponentRegistry::SetField(*rich, "RichText", "alignment", 4));
+    EXPECT_TRUE(engine::ComponentRegistry::SetField(*rich, "RichText", "content", {engine::Json::Value("a<u>b</u>")}));
+    EXPECT_TRUE(engine::ComponentRegistry::SetField(*rich, "RichText", "alignment", {engine::Json::Value(4)}));
     EXPECT_EQ(rich->parsedText(), "ab");
     EXPECT_EQ(rich->alignment, engine::TextAnchor::MiddleCenter);
-    EXPECT_EQ(engine::ComponentRegistry::GetFields(*rich)["content"], "a<u>b</u>");
+    engine::FieldValue fields;
+    engine::ComponentRegistry::GetFields(*rich, fields);
+    EXPECT_EQ(fields.json["content"], "a<u>b</u>");
 }

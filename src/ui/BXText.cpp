@@ -8,6 +8,7 @@
 
 #include "engine/ListPool.h"
 #include "engine/Regex.h"
+#include "engine/Strings.h"
 #include "engine/Utf16.h"
 #include "ui/Lang.h"
 #include "ui/RightToLeftLayout.h"
@@ -21,15 +22,6 @@ using engine::ui::VertexHelper;
 
 namespace {
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return text;
-}
-
 bool HasArabicLetter(const std::string& text) {
     static const engine::Regex arabic(BXText::arabicRegexStr);
     return arabic.IsMatch(engine::ToUtf16(text));
@@ -42,8 +34,13 @@ bool HasArabicLetter(const std::string& text) {
 std::string BXText::GetTerm() const {
     if (text.empty()) return text;
     // Backslash-n and backslash-t written in the text stand for a line break and a tab.
-    std::string term = ReplaceAll(ReplaceAll(text, "\\n", "\n"), "\\t", "\t");
-    if (!Ver.empty() && Ver != "1") term += "_[" + Ver + "]_";
+    std::string term = engine::strings::ReplaceAll(text, "\\n", "\n");
+    term = engine::strings::ReplaceAll(std::move(term), "\\t", "\t");
+    if (!Ver.empty() && Ver != "1") {
+        term.append("_[");
+        term.append(Ver);
+        term.append("]_");
+    }
     return term;
 }
 
@@ -122,7 +119,7 @@ std::vector<int> BXText::GetTotalKeysBetweenStartAndEnd(const std::vector<int>& 
 void BXText::OnEnable() {
     // A different text for the base's enable, so it takes the kept one as new.
     std::string kept = text;
-    text = " ";
+    text.assign(1, ' ');
     Text::OnEnable();
     text = kept;
     SetVerticesDirty();

@@ -1,10 +1,12 @@
 // The sample gameplay: entered once per application object with
 // 2147483647, it greets, registers the network hooks, connects socket 0 to
 // the game server, sends three requests and logs their replies in order (and
-// the server's push), shows an alert and quits after a short session. A
-// script component on its own object keeps the session's clock: a routine
-// that counts the session's seconds and a timer it holds by its handle; a
-// per-frame callback registered at entry removes itself on its first run.
+// the server's push), shows an alert and quits after a short session. It
+// shows three texts: a translated label, a rich text with a link and an
+// Arabic label laid out right to left. A script component on its own object
+// keeps the session's clock: a routine that counts the session's seconds and
+// a timer it holds by its handle; a per-frame callback registered at entry
+// removes itself on its first run.
 using System;
 using System.Text;
 using System.Threading;
@@ -80,6 +82,8 @@ public class Game {
         // otherwise it checks the version once more.
         if (!BXApplication.IsFirstEntryGame) TestNewAssetsManager.TestAssetsManager();
 
+        ShowTexts();
+
         BXSocket socket = BXSocketManager.Instance.DefaultSocket;
         socket.OnClose = reason => Engine.Debug.Log("GamePlay socket closed: " + reason);
         socket.OnError = (s, error) => Engine.Debug.LogWarning("GamePlay socket error: " + error);
@@ -125,6 +129,34 @@ public class Game {
     }
 
     void OnQuit(string text) { Engine.Debug.Log("GamePlay quit: " + text); }
+
+    // The sample's texts: a translated label, a rich text with a link and an
+    // Arabic label laid out right to left.
+    void ShowTexts() {
+        var texts = new Engine.GameObject("GamePlay texts");
+        var title = new Engine.GameObject("GamePlay title");
+        title.transform.SetParent(texts.transform);
+        var label = title.AddComponent<BXText>();
+        label.text = "欢迎来到王国";
+        label.Localize = true;
+        label.Translate();
+
+        var link = new Engine.GameObject("GamePlay link");
+        link.transform.SetParent(texts.transform);
+        var rich = link.AddComponent<Velm.UI.RichText>();
+        rich.text = "<a=city:12,34>" + Lang.Get("前往城市") + "</a> <u>12,34</u>";
+        rich.onLink += OnLink;
+        rich.SetEmptyClick(() => Engine.Debug.Log("GamePlay texts clicked"));
+
+        var arabic = new Engine.GameObject("GamePlay arabic");
+        arabic.transform.SetParent(texts.transform);
+        var rtl = arabic.AddComponent<BXText>();
+        rtl.IsArabicMix = true;
+        rtl.text = "مرحبا بكم 2024";
+        Engine.Debug.Log("GamePlay texts: " + label.text + " | " + rich.text);
+    }
+
+    void OnLink(string parameter) { Engine.Debug.Log("GamePlay link: " + parameter); }
 
     // Runs once: it removes itself from the per-frame callbacks.
     void OnFirstUpdate() {

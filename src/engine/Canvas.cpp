@@ -63,6 +63,11 @@ Rect Canvas::pixelRect() const {
 
 void Canvas::ForceUpdateCanvases() { detail::UpdateCanvases(); }
 
+UIEvent<>& Canvas::willRenderCanvases() {
+    static UIEvent<> event;
+    return event;
+}
+
 // ---- [SECTION] CanvasScaler ---------------------------------------------------------------
 
 float CanvasScaler::ComputeScale(Vector2 screen, float dpi) const {
@@ -374,6 +379,7 @@ void UpdateCanvases() {
     ValidateHitList();
     auto graphics = Ui().graphics;
     for (auto* g : graphics) g->RebuildIfNeeded();
+    ui::Canvas::willRenderCanvases().Invoke();
 }
 
 }  // namespace detail

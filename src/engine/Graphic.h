@@ -167,6 +167,9 @@ protected:
     void OnDisable() override;
     // Fills the helper: by default one quad over the rect in `color`.
     virtual void OnPopulateMesh(VertexHelper& vh);
+    // True when what the graphic shows changed since it last said so (a
+    // label's text): the UI step then rebuilds it.
+    virtual bool ContentChanged() { return false; }
 
 private:
     friend struct GraphicAccess;

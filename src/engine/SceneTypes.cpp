@@ -117,6 +117,7 @@ void RegisterSceneTypes() {
     ComponentRegistry::Field(&Text::supportRichText, "Text", "supportRichText");
     ComponentRegistry::Field(&Text::raycastTarget, "Text", "raycastTarget");
     ColorField<Text>("Text", "color", &Text::color);
+    RegisterTextLayoutFields("Text");
     ComponentRegistry::Register<Image>("Image");
     // A graphic's size is its rectangle's (templates set it on the graphic).
     for (const char* graphic : {"Text", "Image"}) {

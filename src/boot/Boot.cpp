@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/CrashReporter.h"
+#include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
 #include "engine/Localization.h"
 #include "engine/LogConsole.h"
@@ -37,7 +38,10 @@
 #include "ui/Hint.h"
 #include "ui/Lang.h"
 #include "ui/LocalizationConfig.h"
+#include "ui/CameraAdapt.h"
+#include "ui/ScreenAdapt.h"
 #include "ui/TouchBlockLayer.h"
+#include "world/AudioManager.h"
 
 namespace bx {
 
@@ -107,6 +111,8 @@ void PrepareRun(const FirstSceneOptions& options) {
     Lang::Reset();
     BXLangLocalConfig::Reset();
     BXServerConfig::Reset();
+    ScreenAdapt::ResetProcessState();
+    AudioManager::ResetProcessState();
     engine::CrashReporter::Reset();
     // Built into the player until the bundles carry them.
     Alert::RegisterBuiltinTemplates();
@@ -132,7 +138,13 @@ void BuildFirstScene(const FirstSceneOptions& options) {
         auto* cameraObject = engine::GameObject::Create("UiAdapterCamera", root);
         auto* camera = cameraObject->AddComponent<engine::Camera>();
         camera->orthographic = true;
+        // The UI camera draws the game area of the screen's aspect class.
+        cameraObject->AddComponent<CameraAdapt>();
     }
+    // The pointer's way into the UI, living as long as the application object.
+    auto* events = engine::GameObject::Create("EventSystem", root);
+    events->AddComponent<engine::EventSystem>();
+    events->AddComponent<engine::StandaloneInputModule>();
     auto* app = root->AddComponent<BXApplication>();
     app->_reporter = engine::Ref<engine::GameObject>(console);
     app->_version = options.version;

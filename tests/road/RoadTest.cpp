@@ -52,7 +52,7 @@ TEST_F(RoadTest, FirstStartHotUpdatesRestartsFindsNothingMoreAndEntersTheGame) {
     EXPECT_TRUE(log->Contains("Needn't update: AssetBundle/p/pfb_fpscounter.abundle"));
     EXPECT_EQ(server.FileRequests("AssetBundle/p/pfb_fpscounter.abundle"), 0);
     for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
-        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;
+        if (Unchanged(record)) continue;
         EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
     EXPECT_EQ(ReadW("_files.txt"), ServerList());  // the merged list: shipped records replaced in place, new appended
@@ -137,7 +137,7 @@ TEST_F(RoadTest, OnACarrierNetworkThePromptShowsCountAndSizeAndQuitCancels) {
     int count = 0;
     int64_t total = 0;
     for (auto& record : HotfixMetaInfo::ToList(ServerList()))
-        if (record.Path() != "AssetBundle/p/pfb_fpscounter.abundle") {
+        if (!Unchanged(record)) {
             ++count;
             total += record.Size();
         }
@@ -240,7 +240,7 @@ TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) 
     EXPECT_EQ(TextOf(done), "更新成功");
     EXPECT_EQ(ReadW("_files.txt"), ServerList());
     for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
-        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;  // shipped, never fetched
+        if (Unchanged(record)) continue;  // shipped, never fetched
         EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
     done->OnClick();

@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/EnginePrivate.h"
 #include "engine/Input.h"
+#include "engine/InputPrivate.h"
 #include "engine/Physics.h"
 #include "engine/Time.h"
 #include "engine/UIPrivate.h"
@@ -18,6 +19,34 @@ struct EventState {
 };
 EventState& Events() { return detail::Facility<EventState>(); }
 }  // namespace
+
+// ---- [SECTION] handler lookup -----------------------------------------------------------
+
+uint32_t ExecuteEvents::detail::HandlerBits(const Component& c) {
+    constexpr uint32_t kKnown = 1u << 31;
+    if (uint32_t bits = c.kindCache(); bits & kKnown) return bits;
+    auto* p = const_cast<Component*>(&c);
+    uint32_t bits = kKnown;
+    auto note = [&](auto* handler, uint32_t bit) {
+        if (handler) bits |= bit;
+    };
+    note(dynamic_cast<IPointerEnterHandler*>(p), Bit<IPointerEnterHandler>::value);
+    note(dynamic_cast<IPointerExitHandler*>(p), Bit<IPointerExitHandler>::value);
+    note(dynamic_cast<IPointerDownHandler*>(p), Bit<IPointerDownHandler>::value);
+    note(dynamic_cast<IPointerUpHandler*>(p), Bit<IPointerUpHandler>::value);
+    note(dynamic_cast<IPointerClickHandler*>(p), Bit<IPointerClickHandler>::value);
+    note(dynamic_cast<IInitializePotentialDragHandler*>(p), Bit<IInitializePotentialDragHandler>::value);
+    note(dynamic_cast<IBeginDragHandler*>(p), Bit<IBeginDragHandler>::value);
+    note(dynamic_cast<IDragHandler*>(p), Bit<IDragHandler>::value);
+    note(dynamic_cast<IEndDragHandler*>(p), Bit<IEndDragHandler>::value);
+    note(dynamic_cast<IDropHandler*>(p), Bit<IDropHandler>::value);
+    note(dynamic_cast<IScrollHandler*>(p), Bit<IScrollHandler>::value);
+    note(dynamic_cast<IUpdateSelectedHandler*>(p), Bit<IUpdateSelectedHandler>::value);
+    note(dynamic_cast<ISelectHandler*>(p), Bit<ISelectHandler>::value);
+    note(dynamic_cast<IDeselectHandler*>(p), Bit<IDeselectHandler>::value);
+    c.set_kindCache(bits);
+    return bits;
+}
 
 // ---- [SECTION] event data ---------------------------------------------------------------
 
@@ -111,9 +140,11 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     results.clear();
     detail::RaycastGraphics(eventData.position, results);
     _others.clear();
-    auto raycasters = Events().raycasters;
-    for (auto* r : raycasters)
-        if (!r->isGraphicRaycaster() && r->isActiveAndEnabled()) r->Raycast(eventData, _others);
+    // By index: a raycaster's hits are plain records, no raycaster comes or
+    // goes while they are made.
+    auto& raycasters = Events().raycasters;
+    for (size_t i = 0; i < raycasters.size(); ++i)
+        if (auto* r = raycasters[i]; !r->isGraphicRaycaster() && r->isActiveAndEnabled()) r->Raycast(eventData, _others);
     if (_others.empty()) return;
     results.insert(results.end(), _others.begin(), _others.end());
     std::stable_sort(results.begin(), results.end(),
@@ -204,19 +235,20 @@ void StandaloneInputModule::Raycast(PointerEventData& data) {
 
 void StandaloneInputModule::Process() {
     auto keep = shared_from_this();
-    if (Input::touchCount() > 0) ProcessTouches();
+    if (!engine::detail::Inputs().touches.empty()) ProcessTouches();
     else ProcessMouse();
 }
 
 void StandaloneInputModule::ProcessMouse() {
+    const auto& input = engine::detail::Inputs();
     bool created = false;
     auto& left = Pointer(kMouseLeftId, created);
     left.Reset();
-    Vector2 position(Input::mousePosition());
+    Vector2 position = input.position;
     if (created) left.position = position;
     left.delta = position - left.position;
     left.position = position;
-    left.scrollDelta = Input::mouseScrollDelta();
+    left.scrollDelta = input.scroll;
     left.button = InputButton::Left;
     Raycast(left);
     auto copyTo = [&](int id, InputButton button) -> PointerEventData& {
@@ -227,19 +259,19 @@ void StandaloneInputModule::ProcessMouse() {
         d.delta = left.delta;
         d.scrollDelta = left.scrollDelta;
         d.pointerCurrentRaycast = left.pointerCurrentRaycast;
-        d.set_pointerEnter(left.pointerEnter());
+        if (!(d._enter == left._enter)) d._enter = left._enter;
         d.button = button;
         return d;
     };
     auto& right = copyTo(kMouseRightId, InputButton::Right);
     auto& middle = copyTo(kMouseMiddleId, InputButton::Middle);
 
-    ProcessPress(left, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
+    ProcessPress(left, input.down[0], input.up[0], false);
     ProcessMove(left);
     ProcessDrag(left);
-    ProcessPress(right, Input::GetMouseButtonDown(1), Input::GetMouseButtonUp(1), false);
+    ProcessPress(right, input.down[1], input.up[1], false);
     ProcessDrag(right);
-    ProcessPress(middle, Input::GetMouseButtonDown(2), Input::GetMouseButtonUp(2), false);
+    ProcessPress(middle, input.down[2], input.up[2], false);
     ProcessDrag(middle);
     if (left.IsScrolling()) {
         GameObject* over = left.pointerCurrentRaycast.gameObject;

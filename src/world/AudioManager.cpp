@@ -45,13 +45,15 @@ void AudioManager::OnDestroy() {
 
 // ---- [SECTION] channels, scales and the clip cache --------------------------------------
 
-float AudioManager::ScaleOf(BXAudioType type) const {
+float* AudioManager::ScaleOfChannel(BXAudioType type) {
     switch (type) {
-    case BXAudioType::AS_Bgm: return m_bgmVolumeScale;
-    case BXAudioType::AS_Ambient: return m_ambientVolumeScale;
-    default: return m_soundVolumeScale;
+    case BXAudioType::AS_Bgm: return &m_bgmVolumeScale;
+    case BXAudioType::AS_Ambient: return &m_ambientVolumeScale;
+    default: return &m_soundVolumeScale;
     }
 }
+
+float AudioManager::ScaleOf(BXAudioType type) const { return *const_cast<AudioManager*>(this)->ScaleOfChannel(type); }
 
 AudioManager::AudioSourceInfo& AudioManager::Channel(BXAudioType type) {
     auto it = m_audioSourceInfoDIc.find(type);
@@ -179,10 +181,7 @@ engine::Routine AudioManager::DoPlaySound(BXAudioType type, engine::Ref<engine::
                                           float delayTime, float fadeDuration, float pitch, bool forceWaitStop) {
     AudioSourceInfo& channel = m_audioSourceInfoDIc.at(type);
     if (auto* source = channel.m_source.Get(); source && source->isPlaying()) {
-        const float* scale = type == BXAudioType::AS_Bgm       ? &m_bgmVolumeScale
-                             : type == BXAudioType::AS_Ambient ? &m_ambientVolumeScale
-                                                               : &m_soundVolumeScale;
-        co_yield engine::WaitFor(DoStopSound(channel.m_source, &channel.m_volume, fadeDuration, scale));
+        co_yield engine::WaitFor(DoStopSound(channel.m_source, &channel.m_volume, fadeDuration, ScaleOfChannel(type)));
     } else if (forceWaitStop) {
         co_yield engine::WaitForSeconds(fadeDuration);
     }
@@ -199,15 +198,7 @@ engine::Routine AudioManager::DoPlaySound(BXAudioType type, engine::Ref<engine::
     co_yield engine::WaitForSeconds(delayTime);
     if (!(source = channel.m_source.Get())) co_return;
     source->Play();
-    const double start = engine::Time::unscaledTime();
-    for (;;) {
-        double elapsed = engine::Time::unscaledTime() - start;
-        if (elapsed >= fadeDuration) break;
-        source->set_volume(static_cast<float>(elapsed / fadeDuration) * channel.m_volume * scale);
-        co_yield engine::NextFrame();
-        if (!(source = channel.m_source.Get())) co_return;
-    }
-    source->set_volume(channel.m_volume * scale);
+    co_yield engine::WaitFor(FadeIn(channel.m_source, &channel.m_volume, fadeDuration, &scale));
     _fades.erase(source);
 }
 
@@ -232,16 +223,24 @@ engine::Routine AudioManager::DoPlaySound(engine::Ref<engine::AudioSource> audio
     co_yield engine::WaitForSeconds(delayTime);
     if (!(source = audio.Get())) co_return;
     source->Play();
+    co_yield engine::WaitFor(FadeIn(audio, &info.m_volume, fadeDuration, &m_soundVolumeScale));
+    _fades.erase(source);
+}
+
+engine::Routine AudioManager::FadeIn(engine::Ref<engine::AudioSource> audio, const float* askedVolume,
+                                     float fadeDuration, const float* scale) {
     const double start = engine::Time::unscaledTime();
     for (;;) {
+        auto* source = audio.Get();
+        if (!source) co_return;  // gone: no final volume
         double elapsed = engine::Time::unscaledTime() - start;
-        if (elapsed >= fadeDuration) break;
-        source->set_volume(static_cast<float>(elapsed / fadeDuration) * info.m_volume * m_soundVolumeScale);
+        if (elapsed >= fadeDuration) {
+            source->set_volume(*askedVolume * *scale);
+            break;
+        }
+        source->set_volume(static_cast<float>(elapsed / fadeDuration) * *askedVolume * *scale);
         co_yield engine::NextFrame();
-        if (!(source = audio.Get())) co_return;
     }
-    source->set_volume(info.m_volume * m_soundVolumeScale);
-    _fades.erase(source);
 }
 
 engine::Routine AudioManager::DoStopSound(engine::Ref<engine::AudioSource> audio, const float* askedVolume,
@@ -270,9 +269,7 @@ void AudioManager::StopSound(BXAudioType sourceType, float fadeDuration) {
     EndFade(source);
     if (!source->isPlaying()) return;
     if (fadeDuration > 0) {
-        const float* scale = sourceType == BXAudioType::AS_Bgm       ? &m_bgmVolumeScale
-                             : sourceType == BXAudioType::AS_Ambient ? &m_ambientVolumeScale
-                                                                     : &m_soundVolumeScale;
+        const float* scale = ScaleOfChannel(sourceType);
         auto stop = [](AudioManager* self, engine::Routine fade, const engine::AudioSource* s) -> engine::Routine {
             co_yield engine::WaitFor(std::move(fade));
             self->_fades.erase(s);
@@ -343,27 +340,20 @@ void AudioManager::SetAudioSourceMode(BXAudioType sourceType, bool isLoop) {
 
 // ---- [SECTION] volume scales and pitches -------------------------------------------------------
 
-void AudioManager::set_BgmVolume(float value) {
-    m_bgmVolumeScale = std::max(0.0f, value);
-    if (m_bgmVolumeScale == 0) {
-        PauseSound(BXAudioType::AS_Bgm);
+void AudioManager::SetLoopingScale(BXAudioType type, float value) {
+    float& scale = *ScaleOfChannel(type);
+    scale = std::max(0.0f, value);
+    if (scale == 0) {
+        PauseSound(type);
         return;
     }
-    auto& channel = Channel(BXAudioType::AS_Bgm);
-    if (auto* source = channel.m_source.Get()) source->set_volume(channel.m_volume * m_bgmVolumeScale);
-    ResumeSound(BXAudioType::AS_Bgm);
+    auto& channel = Channel(type);
+    if (auto* source = channel.m_source.Get()) source->set_volume(channel.m_volume * scale);
+    ResumeSound(type);
 }
 
-void AudioManager::set_AmbientVolume(float value) {
-    m_ambientVolumeScale = std::max(0.0f, value);
-    if (m_ambientVolumeScale == 0) {
-        PauseSound(BXAudioType::AS_Ambient);
-        return;
-    }
-    auto& channel = Channel(BXAudioType::AS_Ambient);
-    if (auto* source = channel.m_source.Get()) source->set_volume(channel.m_volume * m_ambientVolumeScale);
-    ResumeSound(BXAudioType::AS_Ambient);
-}
+void AudioManager::set_BgmVolume(float value) { SetLoopingScale(BXAudioType::AS_Bgm, value); }
+void AudioManager::set_AmbientVolume(float value) { SetLoopingScale(BXAudioType::AS_Ambient, value); }
 
 void AudioManager::set_SoundVolume(float value) {
     m_soundVolumeScale = std::max(0.0f, value);

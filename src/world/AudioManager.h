@@ -112,6 +112,10 @@ protected:
 private:
     void Init();
     float ScaleOf(BXAudioType type) const;
+    // The scale field of a channel (the effect scale for 2 to 4).
+    float* ScaleOfChannel(BXAudioType type);
+    // A music or ambient scale: 0 pauses the channel, more resumes it.
+    void SetLoopingScale(BXAudioType type, float value);
     AudioSourceInfo& Channel(BXAudioType type);
     const AudioSourceInfo& Channel(BXAudioType type) const;
     // Ends the fade running on `source`, if any.
@@ -124,6 +128,10 @@ private:
                                 float fadeDuration, float pitch, bool forceWaitStop);
     engine::Routine DoPlaySound(engine::Ref<engine::AudioSource> audio, engine::Ref<engine::AudioClip> clip, float volume,
                                 float delayTime, float fadeDuration, float pitch, bool forceWaitStop);
+    // Raises the playing `audio` from silence to its asked volume times the
+    // scale (both read each frame) over `fadeDuration` real seconds.
+    engine::Routine FadeIn(engine::Ref<engine::AudioSource> audio, const float* askedVolume, float fadeDuration,
+                           const float* scale);
     // Fades `source` (whose asked volume is `askedVolume`) out over
     // `fadeDuration` and stops it; `scale` gives the scale of each frame.
     engine::Routine DoStopSound(engine::Ref<engine::AudioSource> source, const float* askedVolume,

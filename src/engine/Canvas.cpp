@@ -315,7 +315,7 @@ void ValidateHitList() {
     ui.firstTest.clear();
     ui.entries.reserve(walk.found.size());
     ui.firstTest.reserve(walk.found.size());
-    constexpr float kAll = 3.0e38f;
+    constexpr float kAll = 1.0e37f;
     for (auto& f : walk.found) {
         ui.entries.push_back(f.second);
         ui.firstTest.push_back(f.second.axisAligned ? f.second.screenRect : Rect(-kAll, -kAll, 2 * kAll, 2 * kAll));

@@ -231,12 +231,15 @@ void StandaloneInputModule::Raycast(PointerEventData& data) {
     }
     system->RaycastAll(data, _hits);
     data.pointerCurrentRaycast = _hits.empty() ? RaycastResult{} : _hits.front();
+    if (auto* o = data.pointerCurrentRaycast.gameObject) _underPointers.push_back(o->shared_from_this());
 }
 
 void StandaloneInputModule::Process() {
     auto keep = shared_from_this();
+    _underPointers.clear();
     if (!engine::detail::Inputs().touches.empty()) ProcessTouches();
     else ProcessMouse();
+    _underPointers.clear();
 }
 
 void StandaloneInputModule::ProcessMouse() {
@@ -390,9 +393,13 @@ void StandaloneInputModule::ProcessDrag(PointerEventData& data) {
 }
 
 namespace {
+// Walks up from an object, stopping at one that has been destroyed (its
+// parent may be gone too).
+GameObject* Up(GameObject* o) { return o && !o->IsDestroyed() ? o->parent() : nullptr; }
+
 GameObject* CommonRoot(GameObject* a, GameObject* b) {
-    for (GameObject* x = a; x; x = x->parent())
-        for (GameObject* y = b; y; y = y->parent())
+    for (GameObject* x = a; x; x = Up(x))
+        for (GameObject* y = b; y; y = Up(y))
             if (x == y) return x;
     return nullptr;
 }
@@ -416,17 +423,23 @@ void StandaloneInputModule::HandlePointerExitAndEnter(PointerEventData& data, Ga
     }
     if (data.pointerEnter() == newEnter) return;
     GameObject* common = CommonRoot(data.pointerEnter(), newEnter);
+    // The chains are taken before any handler runs, and held while they run.
+    auto chain = [](GameObject* from, GameObject* until) {
+        std::vector<std::shared_ptr<GameObject>> objects;
+        for (GameObject* t = from; t && t != until; t = Up(t))
+            objects.push_back(std::static_pointer_cast<GameObject>(t->shared_from_this()));
+        return objects;
+    };
     if (GameObject* old = data.pointerEnter()) {
-        for (GameObject* t = old; t; t = t->parent()) {
-            if (t == common) break;
-            ExecuteEvents::Execute<IPointerExitHandler>(t, [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
-            RemoveHovered(data, t);
+        for (auto& t : chain(old, common)) {
+            ExecuteEvents::Execute<IPointerExitHandler>(t.get(), [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
+            RemoveHovered(data, t.get());
         }
     }
     data.set_pointerEnter(newEnter);
-    for (GameObject* t = newEnter; t && t != common; t = t->parent()) {
-        ExecuteEvents::Execute<IPointerEnterHandler>(t, [&](IPointerEnterHandler& x) { x.OnPointerEnter(data); });
-        data.hovered.emplace_back(t);
+    for (auto& t : chain(newEnter, common)) {
+        ExecuteEvents::Execute<IPointerEnterHandler>(t.get(), [&](IPointerEnterHandler& x) { x.OnPointerEnter(data); });
+        data.hovered.emplace_back(t.get());
     }
 }
 

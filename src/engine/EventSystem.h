@@ -415,6 +415,9 @@ private:
 
     std::map<int, std::unique_ptr<PointerEventData>> _pointers;
     std::vector<RaycastResult> _hits;
+    // The objects under the pointers, held for one Process, so a handler may
+    // destroy one at once while its pointer's events are still being raised.
+    std::vector<std::shared_ptr<Object>> _underPointers;
 };
 
 // ---- [SECTION] EventTrigger -------------------------------------------------------------------

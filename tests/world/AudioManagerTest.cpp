@@ -80,6 +80,15 @@ TEST_F(AudioManagerTest, ClipsAreLoadedOnceByNameAndNumbersShareTheirNames) {
     EXPECT_TRUE(log->Contains(engine::LogType::Error, "Invalid clipName: []!"));
 }
 
+TEST_F(AudioManagerTest, ACachedClipWhoseBundleWasUnloadedIsLoadedAgain) {
+    manager->PlaySound(BXAudioType::AS_Tip, "music/long");
+    bx::BxResUnit::UnloadAll(true);  // the clip goes with its bundle
+    EXPECT_FALSE(manager->m_audioClipInfoDIc.at("music/long").m_clip);
+    manager->PlaySound(BXAudioType::AS_Battle, "music/long");
+    EXPECT_TRUE(manager->IsPlaying(BXAudioType::AS_Battle));
+    EXPECT_EQ(ClipOn(BXAudioType::AS_Battle), "long");
+}
+
 TEST_F(AudioManagerTest, TheSameClipStartsAgainUnlessAFadeAsksToLeaveIt) {
     manager->PlaySound(BXAudioType::AS_Bgm, "music/long");
     Seconds(1);

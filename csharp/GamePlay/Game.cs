@@ -78,7 +78,7 @@ public class Game {
         // On the restart after an update the sample runs the install-time
         // unpacker: after a new installation it unpacks the shipped archive,
         // otherwise it checks the version once more.
-        if (!BXApplication.IsFirstEntryGame()) TestNewAssetsManager.TestAssetsManager();
+        if (!BXApplication.IsFirstEntryGame) TestNewAssetsManager.TestAssetsManager();
 
         BXSocket socket = BXSocketManager.Instance.DefaultSocket;
         socket.OnClose = reason => Engine.Debug.Log("GamePlay socket closed: " + reason);
@@ -103,7 +103,7 @@ public class Game {
     // Receive thread, in request order.
     void OnReply(BXSocket socket, user_message reply, Request request) {
         var echo = new Demo.Echo_Say();
-        echo.MergeFrom(new CodedInputStream(reply.d));
+        echo.MergeFrom(new CodedInputStream(reply.Callback == null ? null : reply.Callback.D));
         int n = Interlocked.Increment(ref _replies);
         Engine.Debug.Log("GamePlay reply " + n + ": " + echo.Text);
         if (n == RequestCount) socket.RunInMainThread(() => EndSession("GamePlay (" + Build + "): " + n + " replies"));
@@ -111,7 +111,7 @@ public class Game {
 
     // Receive thread.
     void OnPush(BXSocket socket, user_message push) {
-        Engine.Debug.Log("GamePlay push: " + Encoding.UTF8.GetString(push.d ?? new byte[0]));
+        Engine.Debug.Log("GamePlay push: " + Encoding.UTF8.GetString(push.Callback == null ? new byte[0] : push.Callback.D));
     }
 
     // Main thread: the alert, then the quit.

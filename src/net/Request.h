@@ -9,7 +9,7 @@ namespace bx {
 
 class BXSocket;
 
-class Request {
+class Request : public std::enable_shared_from_this<Request> {
 public:
     // Called on the receive thread with the socket (null when none was
     // initialised), the reply and the request.

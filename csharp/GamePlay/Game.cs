@@ -126,7 +126,7 @@ public class Game {
 
     // One row of the keyed database, with the key shipped beside it.
     void TourDatabase() {
-        byte[] key = GLobal.LoadFileBytesFromStreamingAssets("q47.key", false);
+        byte[] key = GLobal.LoadFileBytesFromStreamingAssets("q47.db.key", false);
         if (key == null) { Engine.Debug.LogWarning("GamePlay database: no key"); return; }
         var db = new SQLiteConnection(Encoding.UTF8.GetString(key), FileStrategy.FindOrCopyDB("q47.db"), SQLiteOpenFlags.ReadOnly);
         try {

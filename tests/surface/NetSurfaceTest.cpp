@@ -105,6 +105,8 @@ TEST_F(NetSurfaceTest, AFailedSendGivesNoRequestAndTheNextTakesTheNextId) {
     Run("Requests", "Init");
     Connect();
     Run("Sockets", "Hooks");
+    ASSERT_TRUE(server.WaitAccepted(1));
+    ASSERT_TRUE(FramesUntil([&] { return server.OpenCount() == 1; }));
     server.ResetConnections();
     ASSERT_TRUE(FramesUntil([&] { return Text("Sockets", "Taken").find("error") != std::string::npos; }));
     EXPECT_EQ(Text("Requests", "TrySend", {std::string("lost")}), "null");

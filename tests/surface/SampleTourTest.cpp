@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         scripttest::StartRuntime();
-        for (const char* f : {"q47.db", "q47.key"})
+        for (const char* f : {"q47.db", "q47.db.key"})
             std::filesystem::copy_file(std::filesystem::path(BX_PLAYER_READONLY) / f, std::filesystem::path(readOnly) / f);
         gamePort = game.Start(0);
         http.Start();

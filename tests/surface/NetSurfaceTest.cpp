@@ -16,9 +16,10 @@ protected:
     NetSurfaceTest() : SurfaceFixture("SurfaceNetTests") {}
     void Connect() {
         Run("Requests", "Connect", {std::string("127.0.0.1"), server.port()});
-        ASSERT_TRUE(FramesUntil([&] { return Flag("Requests", "IsConnected"); }));
-        Frames(1);
-        EXPECT_EQ(Text("Requests", "Taken"), "connected");
+        // The connected callback runs on a frame after the connect thread's success.
+        std::string taken;
+        ASSERT_TRUE(FramesUntil([&] { return (taken += Text("Requests", "Taken")) == "connected"; })) << taken;
+        ASSERT_TRUE(Flag("Requests", "IsConnected"));
     }
     void SetUp() override {
         SurfaceFixture::SetUp();

@@ -12,7 +12,6 @@
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
-#include "net/BXServerConfig.h"
 #include "platform/PlatformLocal.h"
 #include "platform/PlatformSdk.h"
 #include "res/VersionManager.h"
@@ -108,14 +107,15 @@ TEST_F(DebugSmallToolsTest, RefusedCodesShowTheRedMessageAndChangeNothing) {
     struct Row {
         const char* command;
         engine::Ref<engine::ui::Button> DebugSmallTools::*button;
+        const char* otherSwitchsCode;
     } rows[] = {
-        {"local server", &DebugSmallTools::_btnForLocalSer},
-        {"online test server", &DebugSmallTools::_btnForOnlineTestSer},
-        {"test mode", &DebugSmallTools::_btnForTestMode},
-        {"package update", &DebugSmallTools::_btnPackageUpdate},
-        {"hot update", &DebugSmallTools::_btnHotUpdate},
-        {"translation", &DebugSmallTools::_btnLangOnOff},
-        {"server list", &DebugSmallTools::_btnServerListOnOff},
+        {"local server", &DebugSmallTools::_btnForLocalSer, kOnlineTestSerCode},
+        {"online test server", &DebugSmallTools::_btnForOnlineTestSer, kLocalSerCode},
+        {"test mode", &DebugSmallTools::_btnForTestMode, kLangCode},
+        {"package update", &DebugSmallTools::_btnPackageUpdate, kTestModeCode},
+        {"hot update", &DebugSmallTools::_btnHotUpdate, kServerListCode},
+        {"translation", &DebugSmallTools::_btnLangOnOff, kUpdateCode},
+        {"server list", &DebugSmallTools::_btnServerListOnOff, kLangCode},
     };
     engine::PlayerPrefs::SetInt("last connected server", 1);
     Open();
@@ -123,7 +123,7 @@ TEST_F(DebugSmallToolsTest, RefusedCodesShowTheRedMessageAndChangeNothing) {
     int& switched = Count(bx::BXApplication::EventOnSwitchServerOnOff);
     engine::PlayerPrefs::Save();
     for (auto& r : rows) {
-        for (std::string code : {std::string("typed-but-wrong-1"), std::string(r.button == &DebugSmallTools::_btnLangOnOff ? kTestModeCode : kLangCode)}) {
+        for (const char* code : {"typed-but-wrong-1", r.otherSwitchsCode}) {
             SCOPED_TRACE(std::string(r.command) + " with " + code);
             Type(code);
             Press(panel.Get()->*r.button);

@@ -157,6 +157,8 @@ void RegisterSceneTypes() {
         [](Slider& c, const Json& j) { c.set_value(Number(j)); });
     ComponentRegistry::Register<InputField>("InputField");
     ComponentRegistry::Field(&InputField::isPassword, "InputField", "isPassword");
+    ComponentRegistry::Field(&InputField::textComponent, "InputField", "textComponent");
+    ComponentRegistry::Field(&InputField::placeholder, "InputField", "placeholder");
     Property<InputField>(
         "InputField", "text", [](const InputField& c) { return Json(c.text()); },
         [](InputField& c, const Json& j) {
@@ -164,6 +166,7 @@ void RegisterSceneTypes() {
             c.set_text(j.get<std::string>());
         });
     ComponentRegistry::Register<Dropdown>("Dropdown");
+    ComponentRegistry::Field(&Dropdown::captionText, "Dropdown", "captionText");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
     ComponentRegistry::Field(&ScrollRect::horizontal, "ScrollRect", "horizontal");
     ComponentRegistry::Field(&ScrollRect::vertical, "ScrollRect", "vertical");

@@ -4,6 +4,7 @@
 
 #include "util/DeploymentSettings.h"
 #include "engine/Exceptions.h"
+#include "engine/Utf16.h"
 
 namespace bx {
 
@@ -24,31 +25,9 @@ bool& Loaded() {
     return loaded;
 }
 
-// UTF-8 to UTF-16 code units; malformed bytes are taken as single units.
-std::u16string ToUnits(const std::string& s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        uint32_t cp = c;
-        size_t n = 1;
-        if (c >= 0xF0 && i + 3 < s.size()) { cp = ((c & 7u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu); n = 4; }
-        else if (c >= 0xE0 && i + 2 < s.size()) { cp = ((c & 0xFu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu); n = 3; }
-        else if (c >= 0xC0 && i + 1 < s.size()) { cp = ((c & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu); n = 2; }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += n;
-    }
-    return out;
-}
-
 void LoadLocked() {
-    std::u16string key = ToUnits(DeploymentSettings::GetString(Codec::KeySetting, kDefaultKey));
-    if (key.empty()) key = ToUnits(kDefaultKey);
+    std::u16string key = engine::ToUtf16(DeploymentSettings::GetString(Codec::KeySetting, kDefaultKey));
+    if (key.empty()) key = engine::ToUtf16(kDefaultKey);
     KeySlot() = key;
     Loaded() = true;
 }

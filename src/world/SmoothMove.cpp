@@ -17,6 +17,9 @@ void SetForward(engine::Transform& t, Vector3 forward) {
     if (forward.sqrMagnitude() > 0) t.set_forward(forward);
 }
 
+// The engine's vector equality: a squared distance below this.
+constexpr float kSameVector = 1e-10f;
+
 // Bit-for-bit equality: the values stored are the values read back.
 template <class T>
 bool Same(const T& a, const T& b) {
@@ -116,21 +119,27 @@ void SmoothMove::GlobalUpdate() {
 
 void SmoothMove::Turn(float dt) {
     auto& t = *_transform;
-    // Once the object faces its target (to the engine's vector equality) the
-    // blend would give the same rotation again: while neither the target nor
-    // the object's rotation has changed since, which is most frames of a
-    // mover on a long stretch, there is nothing to do.
+    const float k = engine::Mathf::Clamp01(dt * 6);
+    // A blend that would move the forward by less than the engine's vector
+    // equality changes nothing: the object already faces its target. While
+    // neither the target nor the object's rotation has changed since it was
+    // found so, which is most frames of a mover on a long stretch, only the
+    // frame's factor is checked against the gap that was left.
     const engine::Quaternion now = t.localRotation();
-    if (_faced && Same(now, _facedRotation) && Same(tarForward, _facedTarget) && !t.gameObject()->parent()) return;
+    if (_faced && Same(now, _facedRotation) && Same(tarForward, _facedTarget) && k * k * _facedGap < kSameVector &&
+        !t.gameObject()->parent())
+        return;
     const Vector3 forward = t.forward();
-    if ((tarForward - forward).sqrMagnitude() < 1e-10f) {
+    const float gap = (tarForward - forward).sqrMagnitude();
+    if (k * k * gap < kSameVector) {
         _faced = true;
         _facedRotation = now;
         _facedTarget = tarForward;
+        _facedGap = gap;
         return;
     }
     _faced = false;
-    SetForward(t, Vector3::Lerp(forward, tarForward, engine::Mathf::Clamp01(dt * 6)));
+    SetForward(t, Vector3::Lerp(forward, tarForward, k));
 }
 
 void SmoothMove::Goto(float time) {

@@ -81,9 +81,11 @@ private:
 
     engine::Transform* _transform = nullptr;  // the own object's, taken when created
     // The rotation the turn left the object at once it faced tarForward, and
-    // that target: while both still hold, the turn is done.
+    // that target: while both still hold, the turn is done as long as the
+    // frame's blend would not close the gap left by a visible amount.
     engine::Quaternion _facedRotation;
     engine::Vector3 _facedTarget;
+    float _facedGap = 0;  // squared distance of the forward from that target
     bool _faced = false;
     int32_t _smooth = 11;
 };

@@ -163,7 +163,13 @@ TEST_F(SmoothMoveTest, TheObjectTurnsTowardWhereItGoes) {
     mover->Init(bend, 4);
     obj->transform().set_rotation(engine::Quaternion::Euler(0, -90, 0));  // facing -x
     mover->StartMove();
-    Move(60);
+    // A frame of no time turns nothing, and holds up no turn after it.
+    const auto facing = obj->transform().rotation();
+    Move(1, 0);
+    EXPECT_EQ(obj->transform().rotation(), facing);
+    Move(3);
+    EXPECT_GT(obj->transform().forward().z, 0.1f);  // swinging from -x toward the start's +z
+    Move(56);
     // Past the bend's middle, the target direction has swung toward +z and the
     // forward follows it, never jumping.
     ExpectNear(mover->tarForward, (mover->wayPoint[mover->nowId + 1] - mover->wayPoint[mover->nowId]).normalized(), 1e-4f);

@@ -104,7 +104,8 @@ TEST_F(TweenMotionTest, KillingAnObjectsTweensLeavesOthers) {
 TEST_F(TweenMotionTest, ADestroyedTargetEndsTheTweenWithoutCompleting) {
     auto* o = Object();
     bool completed = false;
-    auto t = Tween::Move(o->transform(), {1, 1, 1}, 1)->OnComplete([&] { completed = true; });
+    auto t = Tween::Move(o->transform(), {1, 1, 1}, 1);
+    t->OnComplete([&] { completed = true; });
     Frames(1, 0.25f);
     engine::Object::Destroy(o);
     Frames(4, 0.25f);

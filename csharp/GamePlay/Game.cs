@@ -51,6 +51,10 @@ public class Game {
         MessageHandler.OnGame = BaseRpc.OnGame;
         MessageHandler.OnPush = OnPush;
         BaseRpc.Init();
+        // On the restart after an update the sample runs the install-time
+        // unpacker: after a new installation it unpacks the shipped archive,
+        // otherwise it checks the version once more.
+        if (!BXApplication.IsFirstEntryGame()) TestNewAssetsManager.TestAssetsManager();
 
         BXSocket socket = BXSocketManager.Instance.DefaultSocket;
         socket.OnClose = reason => Engine.Debug.Log("GamePlay socket closed: " + reason);

@@ -23,6 +23,7 @@
 #include "net/NetworkLoading.h"
 #include "platform/LocalAccount.h"
 #include "platform/PlatformSdk.h"
+#include "res/NewAssetsManager.h"
 #include "res/BXResources.h"
 #include "res/BxResUnit.h"
 #include "res/FileStrategy.h"
@@ -98,6 +99,7 @@ void PrepareRun(const FirstSceneOptions& options) {
     BXResources::HOTUPDATE_FINISHED = false;
     BXVersionService::resultCallback = nullptr;
     VersionManager::ResetProcessState();
+    NewAssetsManager::ResetProcessState();
     BXGameService::ResetProcessState();
     BXGameService::SetEntryEnabled(options.gameplayEntry);
     CodeLoader::SetDllProvider(LoadGameplayAssembly);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Mesh.h"
 #include "engine/Template.h"
 
 namespace engine {
@@ -92,7 +93,14 @@ BX_DEFINE_TYPE(TextAsset, [](const std::string& name, const std::string& payload
     asset->bytes = payload;
     return asset;
 })
-BX_DEFINE_TYPE(Texture2D, (JsonFactory<Texture2D>([](Texture2D& a, const nlohmann::json& j) {
+#define BX_DEFINE_SUBTYPE(Class, Base, factory)                                          \
+    const AssetType& Class::StaticType() {                                                  \
+        static const AssetType& t = AssetType::Register(#Class, &Base::StaticType(), factory); \
+        return t;                                                                           \
+    }
+
+BX_DEFINE_TYPE(Texture, nullptr)
+BX_DEFINE_SUBTYPE(Texture2D, Texture, (JsonFactory<Texture2D>([](Texture2D& a, const nlohmann::json& j) {
                    a.width = j.value("width", 0);
                    a.height = j.value("height", 0);
                    a.pixels = j.value("pixels", std::vector<uint8_t>{});
@@ -100,7 +108,7 @@ BX_DEFINE_TYPE(Texture2D, (JsonFactory<Texture2D>([](Texture2D& a, const nlohman
                        a.pixels.size() != static_cast<size_t>(a.width) * static_cast<size_t>(a.height) * 4)
                        throw std::runtime_error("pixels do not match the size");
                })))
-BX_DEFINE_TYPE(RenderTexture, (JsonFactory<RenderTexture>([](RenderTexture& a, const nlohmann::json& j) {
+BX_DEFINE_SUBTYPE(RenderTexture, Texture, (JsonFactory<RenderTexture>([](RenderTexture& a, const nlohmann::json& j) {
                    a.width = j.value("width", 0);
                    a.height = j.value("height", 0);
                })))
@@ -108,6 +116,11 @@ BX_DEFINE_TYPE(Sprite, (JsonFactory<Sprite>([](Sprite& a, const nlohmann::json& 
                    a.width = j.value("width", 0);
                    a.height = j.value("height", 0);
                    a.texture = j.value("texture", std::string());
+                   a.pixelsPerUnit = j.value("pixelsPerUnit", 100.0f);
+                   if (!(a.pixelsPerUnit > 0)) throw std::runtime_error("pixelsPerUnit must be positive");
+                   auto border = j.value("border", std::vector<float>{0, 0, 0, 0});
+                   if (border.size() != 4) throw std::runtime_error("border is four numbers");
+                   a.border = {border[0], border[1], border[2], border[3]};
                })))
 BX_DEFINE_TYPE(AudioClip, (JsonFactory<AudioClip>([](AudioClip& a, const nlohmann::json& j) {
                    a.frequency = j.value("frequency", 44100);
@@ -117,13 +130,43 @@ BX_DEFINE_TYPE(AudioClip, (JsonFactory<AudioClip>([](AudioClip& a, const nlohman
 BX_DEFINE_TYPE(Shader, (JsonFactory<Shader>([](Shader& a, const nlohmann::json& j) {
                    a.properties = j.value("properties", std::map<std::string, std::string>{});
                })))
+// {"shader": name, "properties": {name: number | [r, g, b, a] | "#rrggbb" | texture name},
+//  "keywords": [...], "renderQueue": n}; every property named is declared.
 BX_DEFINE_TYPE(Material, (JsonFactory<Material>([](Material& a, const nlohmann::json& j) {
                    a.shader = j.value("shader", std::string());
-                   a.properties = j.value("properties", std::map<std::string, std::string>{});
+                   const auto properties = j.value("properties", nlohmann::json::object());
+                   for (auto& [name, value] : properties.items()) {
+                       a.Declare(name);
+                       Color color;
+                       if (value.is_number()) {
+                           a.SetFloat(name, value.get<float>());
+                       } else if (value.is_array() && value.size() == 4) {
+                           auto c = value.get<std::vector<float>>();
+                           a.SetColor(name, {c[0], c[1], c[2], c[3]});
+                       } else if (value.is_string() && ColorUtility::TryParseHtmlString(value.get<std::string>(), color)) {
+                           a.SetColor(name, color);
+                       } else if (!value.is_string()) {
+                           throw std::runtime_error("material property " + name + " is not a number, a colour or a name");
+                       }
+                   }
+                   for (auto& k : j.value("keywords", std::vector<std::string>{})) a.EnableKeyword(k);
+                   a.set_renderQueue(j.value("renderQueue", -1));
                })))
+// {"vertices": [x, y, z, ...], "uv": [u, v, ...], "triangles": [i, ...]}; the
+// triangles are checked against the vertices as the mesh itself checks them.
 BX_DEFINE_TYPE(Mesh, (JsonFactory<Mesh>([](Mesh& a, const nlohmann::json& j) {
-                   a.vertices = j.value("vertices", std::vector<float>{});
-                   a.triangles = j.value("triangles", std::vector<int>{});
+                   auto flat = j.value("vertices", std::vector<float>{});
+                   if (flat.size() % 3 != 0) throw std::runtime_error("vertices are x, y, z triples");
+                   std::vector<Vector3> vertices;
+                   for (size_t i = 0; i < flat.size(); i += 3) vertices.push_back({flat[i], flat[i + 1], flat[i + 2]});
+                   auto flatUv = j.value("uv", std::vector<float>{});
+                   if (flatUv.size() % 2 != 0 || (!flatUv.empty() && flatUv.size() / 2 != vertices.size()))
+                       throw std::runtime_error("uv are u, v pairs, one per vertex");
+                   std::vector<Vector2> uv;
+                   for (size_t i = 0; i < flatUv.size(); i += 2) uv.push_back({flatUv[i], flatUv[i + 1]});
+                   a.set_vertices(std::move(vertices));
+                   a.set_uv(std::move(uv));
+                   a.set_triangles(j.value("triangles", std::vector<int>{}));
                })))
 BX_DEFINE_TYPE(Font, (JsonFactory<Font>([](Font& a, const nlohmann::json& j) { a.size = j.value("size", 14); })))
 BX_DEFINE_TYPE(AnimationClip, (JsonFactory<AnimationClip>([](AnimationClip& a, const nlohmann::json& j) {
@@ -138,6 +181,47 @@ BX_DEFINE_TYPE(ScriptableObject, (JsonFactory<ScriptableObject>([](ScriptableObj
                })))
 
 #undef BX_DEFINE_TYPE
+#undef BX_DEFINE_SUBTYPE
+
+// ---- [SECTION] Material ------------------------------------------------------------
+
+Material::Material(const Shader& shader) : shader(shader.name()) {
+    set_name(shader.name());
+    for (auto& [property, kind] : shader.properties) _declared.insert(property);
+}
+
+Material::Material(const Material& source)
+    : Asset(),
+      shader(source.shader),
+      _declared(source._declared),
+      _floats(source._floats),
+      _colors(source._colors),
+      _vectors(source._vectors),
+      _textures(source._textures),
+      _keywords(source._keywords),
+      _renderQueue(source._renderQueue) {
+    set_name(source.name());
+}
+
+float Material::GetFloat(const std::string& name) const {
+    auto it = _floats.find(name);
+    return it == _floats.end() ? 0.0f : it->second;
+}
+
+Color Material::GetColor(const std::string& name) const {
+    auto it = _colors.find(name);
+    return it == _colors.end() ? Color(0, 0, 0, 0) : it->second;
+}
+
+Vector4 Material::GetVector(const std::string& name) const {
+    auto it = _vectors.find(name);
+    return it == _vectors.end() ? Vector4{} : it->second;
+}
+
+Ref<Texture> Material::GetTexture(const std::string& name) const {
+    auto it = _textures.find(name);
+    return it == _textures.end() ? Ref<Texture>() : it->second;
+}
 
 namespace {
 void RegisterBuiltinTypes() {
@@ -145,6 +229,7 @@ void RegisterBuiltinTypes() {
         ObjectType();
         GameObjectType();
         TextAsset::StaticType();
+        Texture::StaticType();
         Texture2D::StaticType();
         RenderTexture::StaticType();
         Sprite::StaticType();

@@ -1,6 +1,7 @@
 #pragma once
 // Assets: engine objects loaded from bundles (text assets, textures, sprites,
-// audio clips, materials, shaders, data objects, object templates).
+// audio clips, materials, shaders, data objects, object templates; meshes
+// are in engine/Mesh.h).
 //
 // Every asset class has a run-time type (AssetType) with a base, so that a
 // load asked with a base type matches its subclasses ("Object" matches any
@@ -12,9 +13,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/Math.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -68,21 +71,28 @@ class TextAsset : public Asset {
     const std::string& text() const { return bytes; }
 };
 
-class Texture2D : public Asset {
-    BX_ASSET_TYPE(Texture2D)
+// The base of the images a material or a raw image can show; loading
+// "Texture" matches both kinds.
+class Texture : public Asset {
+    BX_ASSET_TYPE(Texture)
     int width = 0, height = 0;
+};
+
+class Texture2D : public Texture {
+    BX_ASSET_TYPE(Texture2D)
     std::vector<uint8_t> pixels;  // RGBA, 4 bytes per pixel, row by row
 };
 
-class RenderTexture : public Asset {
+class RenderTexture : public Texture {
     BX_ASSET_TYPE(RenderTexture)
-    int width = 0, height = 0;
 };
 
 class Sprite : public Asset {
     BX_ASSET_TYPE(Sprite)
-    int width = 0, height = 0;
-    std::string texture;  // name of the texture it cuts from
+    int width = 0, height = 0;  // pixel size
+    std::string texture;        // name of the texture it cuts from
+    float pixelsPerUnit = 100;
+    Vector4 border;             // sliced edges in pixels: left, bottom, right, top
 };
 
 class AudioClip : public Asset {
@@ -99,16 +109,56 @@ class Shader : public Asset {
     std::map<std::string, std::string> properties;
 };
 
+// A shader and the values of its properties. A material declares the
+// properties of its shader (or of its stored data); HasProperty answers for
+// those. Values set for undeclared names are kept and read back, but do not
+// declare them. Integers are stored as floats. Main thread only.
 class Material : public Asset {
     BX_ASSET_TYPE(Material)
-    std::string shader;
-    std::map<std::string, std::string> properties;
-};
+    Material() = default;
+    // A material of `shader`: its name and declared properties.
+    explicit Material(const Shader& shader);
+    // A copy of `source`'s shader, properties, keywords and queue, named like it.
+    explicit Material(const Material& source);
 
-class Mesh : public Asset {
-    BX_ASSET_TYPE(Mesh)
-    std::vector<float> vertices;  // x, y, z per vertex
-    std::vector<int> triangles;
+    std::string shader;  // the shader's name
+
+    bool HasProperty(const std::string& name) const { return _declared.count(name) > 0; }
+    void Declare(const std::string& name) { _declared.insert(name); }
+    void SetFloat(const std::string& name, float value) { _floats[name] = value; }
+    float GetFloat(const std::string& name) const;
+    void SetInt(const std::string& name, int value) { _floats[name] = static_cast<float>(value); }
+    int GetInt(const std::string& name) const { return static_cast<int>(GetFloat(name)); }
+    void SetColor(const std::string& name, Color value) { _colors[name] = value; }
+    // (0, 0, 0, 0) when unset.
+    Color GetColor(const std::string& name) const;
+    void SetVector(const std::string& name, Vector4 value) { _vectors[name] = value; }
+    Vector4 GetVector(const std::string& name) const;
+    void SetTexture(const std::string& name, Ref<Texture> texture) { _textures[name] = texture; }
+    Ref<Texture> GetTexture(const std::string& name) const;
+    // "_Color" and "_MainTex".
+    Color color() const { return GetColor("_Color"); }
+    void set_color(Color c) { SetColor("_Color", c); }
+    Ref<Texture> mainTexture() const { return GetTexture("_MainTex"); }
+    void set_mainTexture(Ref<Texture> t) { SetTexture("_MainTex", t); }
+
+    void EnableKeyword(const std::string& keyword) { _keywords.insert(keyword); }
+    void DisableKeyword(const std::string& keyword) { _keywords.erase(keyword); }
+    bool IsKeywordEnabled(const std::string& keyword) const { return _keywords.count(keyword) > 0; }
+    // The enabled keywords in name order.
+    std::vector<std::string> shaderKeywords() const { return {_keywords.begin(), _keywords.end()}; }
+    // The render queue as set; -1 means the shader's own queue.
+    int renderQueue() const { return _renderQueue; }
+    void set_renderQueue(int queue) { _renderQueue = queue; }
+
+private:
+    std::set<std::string> _declared;
+    std::map<std::string, float> _floats;
+    std::map<std::string, Color> _colors;
+    std::map<std::string, Vector4> _vectors;
+    std::map<std::string, Ref<Texture>> _textures;
+    std::set<std::string> _keywords;
+    int _renderQueue = -1;
 };
 
 class Font : public Asset {

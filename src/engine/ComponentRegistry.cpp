@@ -26,6 +26,13 @@ Registry& Reg() {
     return registry;
 }
 
+}  // namespace
+
+namespace detail {
+void RegisterSceneTypes();  // SceneTypes.cpp
+}
+
+namespace {
 void RegisterEngineTypes() {
     static bool done = [] {
         ComponentRegistry::Register<ui::Text>("Text");
@@ -36,6 +43,7 @@ void RegisterEngineTypes() {
         ComponentRegistry::Register<ui::Image>("Image");
         ComponentRegistry::Field(&ui::Image::spriteName, "Image", "spriteName");
         ComponentRegistry::Field(&ui::Image::raycastTarget, "Image", "raycastTarget");
+        detail::RegisterSceneTypes();
         return true;
     }();
     (void)done;

@@ -21,6 +21,11 @@ Engine* g_current = nullptr;
 namespace detail {
 Engine::State& S() { return Engine::Current().state(); }
 
+int NewFacilityId() {
+    static int next = 0;
+    return next++;
+}
+
 void CollectComponents(std::vector<std::shared_ptr<Component>>& out, bool activeOnly) {
     out.clear();
     // Depth-first over the hierarchy, components in their order.
@@ -145,6 +150,7 @@ void Engine::Step(float delta) {
     s.gameTime += s.delta;
 
     DeliverMessages(s);
+    detail::InvokeSafely(nullptr, [] { detail::BeginFrameInput(); });
 
     auto& list = s.scratch;
     detail::CollectComponents(list, true);
@@ -165,6 +171,7 @@ void Engine::Step(float delta) {
     for (auto& c : pass)
         if (c->_started && c->isActiveAndEnabled()) detail::InvokeSafely(c.get(), [&] { c->LateUpdate(); });
 
+    detail::InvokeSafely(nullptr, [] { detail::RenderFrame(); });
     detail::ResumeRoutines(true);
     ReleaseDestroyed(s);
     if (!s.pendingScene.empty()) {
@@ -268,6 +275,7 @@ float dpi() { return detail::S().dpi; }
 void SetResolution(int width, int height) {
     detail::S().screenWidth = width;
     detail::S().screenHeight = height;
+    detail::TouchScene();
 }
 }  // namespace Screen
 

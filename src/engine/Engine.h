@@ -4,10 +4,12 @@
 // and runs the frame loop.
 //
 // One frame (Step):
-//   clock advances -> queued messages delivered -> Start of new components
-//   -> Update -> routines resumed -> frame systems (tweens, web requests)
-//   -> LateUpdate -> end-of-frame routines -> destroyed objects released
-//   -> a requested scene load.
+//   clock advances -> queued messages delivered -> input of the frame (and
+//   mouse reports of 3D objects) -> Start of new components -> Update ->
+//   routines resumed -> frame systems (tweens, web requests) -> LateUpdate
+//   -> render step (UI layout and mesh rebuilds, cameras in depth order with
+//   their hooks) -> end-of-frame routines -> destroyed objects released ->
+//   a requested scene load.
 #include <cstdint>
 #include <functional>
 #include <memory>

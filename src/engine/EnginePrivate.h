@@ -84,6 +84,10 @@ struct Engine::State {
 
     // working lists reused every frame
     std::vector<std::shared_ptr<Component>> scratch;
+
+    // per-engine state of the facilities (input, layers, cameras, physics,
+    // UI), made on first use by detail::Facility<T>; released first
+    std::vector<std::shared_ptr<void>> facilities;
 };
 
 namespace detail {
@@ -93,6 +97,26 @@ void ResumeRoutines(bool endOfFrame);
 void StopRoutinesOf(const Component* owner);
 void LoadPrefs(Engine::State& s);
 void InvokeSafely(Object* context, const std::function<void()>& call);
+
+// The frame's input from what was fed since the last frame, then the mouse
+// reports of 3D objects (Input.cpp, MouseEvents.cpp); run before Start.
+void BeginFrameInput();
+// The headless render step after LateUpdate: canvases settle their layout
+// and rebuild changed graphics, then cameras render in depth order with
+// their hooks (Render.cpp).
+void RenderFrame();
+
+int NewFacilityId();
+// The running engine's state of facility T, made on first use.
+template <class T>
+T& Facility() {
+    static const int id = NewFacilityId();
+    auto& slots = S().facilities;
+    if (slots.size() <= static_cast<size_t>(id)) slots.resize(static_cast<size_t>(id) + 1);
+    auto& slot = slots[static_cast<size_t>(id)];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+}
 }  // namespace detail
 
 }  // namespace engine

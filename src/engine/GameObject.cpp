@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <typeinfo>
 
 #include "engine/EnginePrivate.h"
 #include "engine/Log.h"
@@ -49,6 +50,10 @@ void InvokeSafely(Object* context, const std::function<void()>& call) {
 
 // ---- [SECTION] Transform ----------------------------------------------------
 
+namespace detail {
+uint64_t g_sceneVersion = 1;
+}
+
 Transform* Transform::parent() const { return _owner->_parent ? &_owner->_parent->_transform : nullptr; }
 
 Quaternion Transform::rotation() const {
@@ -61,6 +66,11 @@ Vector3 Transform::lossyScale() const {
     return p ? Vector3::Scale(p->lossyScale(), _localScale) : _localScale;
 }
 
+namespace {
+// Division that maps a zero divisor to 0 instead of infinity.
+float DivOrZero(float a, float b) { return b != 0 ? a / b : 0.0f; }
+}  // namespace
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
     return position() + rotation() * Vector3::Scale(lossyScale(), local);
 }
@@ -68,8 +78,15 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 d = rotation().Inverse() * (world - position());
     Vector3 s = lossyScale();
-    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
+    return {DivOrZero(d.x, s.x), DivOrZero(d.y, s.y), DivOrZero(d.z, s.z)};
+}
+
+Vector3 Transform::TransformVector(Vector3 v) const { return rotation() * Vector3::Scale(lossyScale(), v); }
+
+Vector3 Transform::InverseTransformVector(Vector3 v) const {
+    Vector3 d = rotation().Inverse() * v;
+    Vector3 s = lossyScale();
+    return {DivOrZero(d.x, s.x), DivOrZero(d.y, s.y), DivOrZero(d.z, s.z)};
 }
 
 Vector3 Transform::position() const {
@@ -79,12 +96,39 @@ Vector3 Transform::position() const {
 
 void Transform::set_position(Vector3 world) {
     auto* p = parent();
-    _localPosition = p ? p->InverseTransformPoint(world) : world;
+    set_localPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::set_rotation(Quaternion world) {
     auto* p = parent();
-    _localRotation = p ? p->rotation().Inverse() * world : world;
+    set_localRotation(p ? p->rotation().Inverse() * world : world);
+}
+
+void Transform::Translate(Vector3 translation, Space relativeTo) {
+    set_position(position() + (relativeTo == Space::World ? translation : TransformDirection(translation)));
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+    Quaternion turn = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self) set_localRotation(_localRotation * turn);
+    else set_rotation(turn * rotation());
+}
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
+    if (relativeTo == Space::Self) set_localRotation(_localRotation * Quaternion::AngleAxis(angle, axis));
+    else set_rotation(Quaternion::AngleAxis(angle, axis) * rotation());
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {
+    Quaternion turn = Quaternion::AngleAxis(angle, axis);
+    set_position(point + turn * (position() - point));
+    set_rotation(turn * rotation());
+}
+
+void Transform::LookAt(Vector3 target, Vector3 worldUp) {
+    Vector3 d = target - position();
+    if (d.sqrMagnitude() == 0) return;
+    set_rotation(Quaternion::LookRotation(d, worldUp));
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -97,8 +141,21 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         set_rotation(rot);
         Vector3 ps = this->parent() ? this->parent()->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-        _localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+        set_localScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
     }
+    Moved();
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent()) t = t->parent();
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == other) return true;
+    return false;
 }
 
 int Transform::childCount() const { return static_cast<int>(_owner->_children.size()); }
@@ -147,6 +204,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, self);
+    detail::TouchScene();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -195,6 +253,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
+    detail::TouchScene();
     bool before = activeInHierarchy();
     _activeSelf = active;
     bool after = activeInHierarchy();
@@ -232,6 +291,7 @@ void GameObject::SetParentInternal(GameObject* parent, int index) {
     if (index < 0 || index > static_cast<int>(to.size())) to.push_back(self);
     else to.insert(to.begin() + index, self);
     if (parent) _dontDestroyOnLoad = false;
+    detail::TouchScene();
     bool after = activeInHierarchy();
     if (before != after) PropagateActive(after);
 }
@@ -244,7 +304,15 @@ Component* GameObject::AddComponent(std::shared_ptr<Component> component) {
 
 void GameObject::Attach(std::shared_ptr<Component> component) {
     if (_destroyed || _destroying) throw InvalidOperationException("cannot add a component to a destroyed object");
+    if (!component->AllowsMultiple()) {
+        const auto& kind = typeid(*component);
+        for (auto& c : _components)
+            if (!c->IsDestroyed() && typeid(*c) == kind)
+                throw InvalidOperationException("The component can't be added because " + _name +
+                                                " already contains the same component.");
+    }
     component->_gameObject = this;
+    detail::TouchScene();
     if (component->_name.empty()) component->_name = _name;
     _components.push_back(component);
     if (activeInHierarchy()) {
@@ -270,6 +338,7 @@ void GameObject::DestroyNow() {
         child->DestroyNow();
     }
     _destroyed = true;
+    detail::TouchScene();
     if (auto* engine = Engine::TryCurrent()) {
         (void)engine;
         auto& list = SiblingList(this);
@@ -305,6 +374,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::set_enabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    detail::TouchScene();
     if (!_gameObject || !_gameObject->activeInHierarchy()) return;
     if (enabled) DoEnable();
     else DoDisable();
@@ -334,6 +404,7 @@ void Component::DestroyNow() {
     detail::StopRoutinesOf(this);
     if (_awoken) detail::InvokeSafely(this, [this] { OnDestroy(); });
     _destroyed = true;
+    detail::TouchScene();
     _messageHandlers.clear();
     if (_gameObject && !_gameObject->_destroying) {
         auto& list = _gameObject->_components;

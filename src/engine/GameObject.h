@@ -6,6 +6,7 @@
 // Update (every frame), LateUpdate (after the frame's updates),
 // OnApplicationPause, OnApplicationQuit, OnDisable, OnDestroy. The engine
 // catches an exception of any callback, logs it and goes on.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,19 +22,43 @@ namespace engine {
 class GameObject;
 class Component;
 
+// Which axes a rotation or translation is given in.
+enum class Space { World = 0, Self = 1 };
+
+namespace detail {
+// Counts changes of placement and structure anywhere in the scene (a moved,
+// re-parented, shown, hidden, added or removed object or component), so that
+// caches built over the scene (the UI hit list) know when to rebuild.
+extern uint64_t g_sceneVersion;
+inline void TouchScene() { ++g_sceneVersion; }
+}  // namespace detail
+inline uint64_t SceneVersion() { return detail::g_sceneVersion; }
+
+// Placement of a scene object: local position, rotation and scale under its
+// parent, and the world placement they make. World scale is the product of
+// the local scales (lossy under rotated parents).
 class Transform {
 public:
     explicit Transform(GameObject* owner) : _owner(owner) {}
     GameObject* gameObject() const { return _owner; }
 
     Vector3 localPosition() const { return _localPosition; }
-    void set_localPosition(Vector3 v) { _localPosition = v; }
+    void set_localPosition(Vector3 v) {
+        _localPosition = v;
+        Moved();
+    }
     Quaternion localRotation() const { return _localRotation; }
-    void set_localRotation(Quaternion q) { _localRotation = q; }
+    void set_localRotation(Quaternion q) {
+        _localRotation = q;
+        Moved();
+    }
     Vector3 localScale() const { return _localScale; }
-    void set_localScale(Vector3 v) { _localScale = v; }
+    void set_localScale(Vector3 v) {
+        _localScale = v;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
-    void set_localEulerAngles(Vector3 e) { _localRotation = Quaternion::Euler(e.x, e.y, e.z); }
+    void set_localEulerAngles(Vector3 e) { set_localRotation(Quaternion::Euler(e.x, e.y, e.z)); }
 
     Vector3 position() const;
     void set_position(Vector3 world);
@@ -43,18 +68,45 @@ public:
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void set_eulerAngles(Vector3 e) { set_rotation(Quaternion::Euler(e.x, e.y, e.z)); }
 
+    // Local point -> world point (scale, rotation, position) and back. A zero
+    // scale component maps back to 0 on that axis.
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
+    // Directions: rotation only, no scale.
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return rotation().Inverse() * d; }
+    // Vectors: scale and rotation, no position.
+    Vector3 TransformVector(Vector3 v) const;
+    Vector3 InverseTransformVector(Vector3 v) const;
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
-    void Translate(Vector3 worldDelta) { set_position(position() + worldDelta); }
+    // Turns the object so that its forward is `d` (see Quaternion::LookRotation).
+    void set_forward(Vector3 d) { set_rotation(Quaternion::LookRotation(d)); }
+
+    // Moves by `translation`, given in world axes or in the object's own.
+    void Translate(Vector3 translation, Space relativeTo = Space::Self);
+    // Turns by Euler angles (z, x, y), about the object's own axes or the world's.
+    void Rotate(Vector3 eulers, Space relativeTo = Space::Self);
+    void Rotate(float xAngle, float yAngle, float zAngle, Space relativeTo = Space::Self) {
+        Rotate({xAngle, yAngle, zAngle}, relativeTo);
+    }
+    // Turns by `angle` degrees about `axis`, given in the object's own axes or the world's.
+    void Rotate(Vector3 axis, float angle, Space relativeTo = Space::Self);
+    // Turns position and rotation by `angle` degrees about the world axis
+    // through `point`.
+    void RotateAround(Vector3 point, Vector3 axis, float angle);
+    // Turns the object so that its forward points at `target`.
+    void LookAt(Vector3 target, Vector3 worldUp = Vector3::up());
 
     Transform* parent() const;
     // Re-parents the object. With worldPositionStays the world placement is
     // kept; without it the local placement is kept and the world one follows.
     void SetParent(Transform* parent, bool worldPositionStays = true);
+    // The top of this object's hierarchy.
+    Transform* root();
+    // True when `other` is this transform or one of its ancestors.
+    bool IsChildOf(const Transform* other) const;
     int childCount() const;
     // The child at `index`; throws an out-of-range exception past the children.
     Transform* GetChild(int index) const;
@@ -65,11 +117,19 @@ public:
     void SetAsLastSibling();
     void SetAsFirstSibling();
 
+    // Counts changes of the local placement (for layouts that derive it).
+    uint32_t localVersion() const { return _localVersion; }
+
 private:
+    void Moved() {
+        ++_localVersion;
+        detail::TouchScene();
+    }
     GameObject* _owner;
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale{1, 1, 1};
+    uint32_t _localVersion = 0;
 };
 
 class GameObject final : public Object {
@@ -88,7 +148,10 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
     int layer() const { return _layer; }
-    void set_layer(int layer) { _layer = layer; }
+    void set_layer(int layer) {
+        _layer = layer;
+        detail::TouchScene();
+    }
     std::string tag;
 
     template <class T, class... Args>
@@ -103,10 +166,18 @@ public:
 
     template <class T>
     T* GetComponent() const;
+    // The first one on this object or its descendants, depth first; inactive
+    // objects only with `includeInactive`.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
+    // The first one on this object or its nearest ancestor that has one.
+    template <class T>
+    T* GetComponentInParent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    bool CompareTag(const std::string& t) const { return tag == t; }
     const std::vector<std::shared_ptr<Component>>& components() const { return _components; }
     const std::vector<std::shared_ptr<GameObject>>& children() const { return _children; }
     GameObject* parent() const { return _parent; }
@@ -148,7 +219,12 @@ public:
 
     // The owning object; a component that was never attached throws.
     GameObject* gameObject() const;
+    // False until the component has been added to an object.
+    bool attached() const { return _gameObject != nullptr; }
     Transform& transform() const { return gameObject()->transform(); }
+    // False for a kind an object carries at most once (a rect transform, a
+    // canvas): a second one is refused when added.
+    virtual bool AllowsMultiple() const { return true; }
     bool enabled() const { return _enabled; }
     void set_enabled(bool enabled);
     bool isActiveAndEnabled() const;
@@ -212,10 +288,32 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 }
 
 template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->_parent)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : _components)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+    return out;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    std::vector<const GameObject*> stack{this};
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        for (auto& c : o->_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+        for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) stack.push_back(it->get());
+    }
     return out;
 }
 

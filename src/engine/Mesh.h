@@ -1,23 +1,26 @@
 #pragma once
 // Triangle meshes and the component that shows one on its object.
 //
-// A mesh is plain geometry: vertices in the object's own space, one texture
+// A mesh is geometry: vertices in the object's own space, one texture
 // coordinate per vertex and a triangle list of vertex indices, three per
-// triangle. Meshes are shared: filters hold them through std::shared_ptr, and
-// several filters may show the same mesh.
+// triangle. It is an asset (type "Mesh", loaded from bundles) and is also
+// made in code. Meshes are shared: filters hold them through std::shared_ptr,
+// and several filters may show the same mesh. One class for both uses: the
+// program holds one definition per class name.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Asset.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 
 namespace engine {
 
-class Mesh {
+class Mesh : public Asset {
 public:
-    const std::string& name() const { return _name; }
-    void set_name(std::string name) { _name = std::move(name); }
+    static const AssetType& StaticType();
+    const AssetType& type() const override { return StaticType(); }
 
     const std::vector<Vector3>& vertices() const { return _vertices; }
     void set_vertices(std::vector<Vector3> v) { _vertices = std::move(v); }
@@ -34,7 +37,6 @@ public:
     void Clear();
 
 private:
-    std::string _name;
     std::vector<Vector3> _vertices;
     std::vector<Vector2> _uv;
     std::vector<int> _triangles;

@@ -25,7 +25,9 @@ uint32_t NextCodePoint(const std::string& s, size_t& i) {
 float Text::preferredHeight() const {
     const float size = static_cast<float>(std::max(fontSize, 1));
     const float lineHeight = size * 1.2f;
-    const float width = sizeDelta.x > 0 ? sizeDelta.x : 1e9f;
+    const RectTransform* rt = rectTransform();
+    const float rectWidth = rt ? rt->rect().width : defaultSize().x;
+    const float width = rectWidth > 0 ? rectWidth : 1e9f;
     if (text.empty()) return 0;
     int lines = 1;
     float x = 0;
@@ -54,21 +56,5 @@ float Text::preferredHeight() const {
 }
 
 float Text::rectHeight() const { return std::max(preferredHeight(), static_cast<float>(std::max(fontSize, 1)) * 1.2f); }
-
-void Button::Click() {
-    if (!interactable || !isActiveAndEnabled()) return;
-    auto keep = shared_from_this();
-    auto listeners = _listeners;
-    for (auto& l : listeners)
-        if (l) l();
-}
-
-void InputField::EndEdit(const std::string& typed) {
-    auto keep = shared_from_this();
-    text = typed;
-    auto listeners = _endEdit;
-    for (auto& l : listeners)
-        if (l) l(text);
-}
 
 }  // namespace engine::ui

@@ -35,6 +35,10 @@ struct WebRequestOptions {
     long connectTimeoutMs = 10000;  // reaching the server; 0: the library's default
     long timeoutMs = 60000;         // the whole transfer; 0: no limit
     size_t maxResponseBytes = size_t(256) << 20;  // a longer body ends the request with an error
+    // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds on
+    // end fails ("operation too slow"); 0: no such limit.
+    long lowSpeedBytesPerSecond = 0;
+    long lowSpeedSeconds = 0;
     long maxRedirects = 8;
     // Bytes taken from the connection per read; 0: the library's default.
     // Large downloads want a large buffer (fewer, larger hand-overs).

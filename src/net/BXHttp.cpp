@@ -59,12 +59,17 @@ void BXHttp::OnDestroy() {
 }
 
 void BXHttp::Send(const std::optional<std::string>& loadingText, const std::string& url, Callback callBack) {
+    Send(loadingText, url, std::move(callBack), _requestOptions);
+}
+
+void BXHttp::Send(const std::optional<std::string>& loadingText, const std::string& url, Callback callBack,
+                  const engine::WebRequestOptions& options) {
     BXDebug::Log("http send url: " + url);
     auto state = std::make_shared<RequestState>();
     state->loadingText = loadingText;
     state->url = url;
     state->callback = std::move(callBack);
-    state->request = engine::WebRequest::Get(url, _requestOptions);
+    state->request = engine::WebRequest::Get(url, options);
     Launch(std::move(state));
 }
 
@@ -81,6 +86,13 @@ void BXHttp::Post(const std::optional<std::string>& loadingText, const std::stri
     form.AddField("k1", Settings::GetString(SettingFormToken, DefaultFormToken));
     state->request = engine::WebRequest::Post(url, std::move(form), _requestOptions);
     Launch(std::move(state));
+}
+
+std::string BXHttp::Excerpt(const std::string& body) {
+    if (body.size() <= ExcerptBytes) return body;
+    size_t cut = ExcerptBytes;
+    while (cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 sequence
+    return body.substr(0, cut) + engine::FormatText("... ({0} bytes)", std::to_string(body.size()));
 }
 
 void BXHttp::Launch(std::shared_ptr<RequestState> state) { StartCoroutine(RequestRoutine(std::move(state))); }
@@ -103,7 +115,7 @@ engine::Routine BXHttp::RequestRoutine(std::shared_ptr<RequestState> st) {
     }
     const std::string& raw = request->body();
     std::string body = nettext::Utf8Text(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
-    BXDebug::Log("http response:" + body);
+    BXDebug::Log("http response:" + Excerpt(body));
     if (request->responseCode() == 200) {
         st->callback(body, std::nullopt);
     } else {

@@ -51,11 +51,21 @@ public:
     // A GET of `url`. A loading text (none: no alert) is shown as given, so
     // callers pass it translated.
     void Send(const std::optional<std::string>& loadingText, const std::string& url, Callback callBack);
+    // The same with the limits of this one request (a reply longer than
+    // options.maxResponseBytes fails).
+    void Send(const std::optional<std::string>& loadingText, const std::string& url, Callback callBack,
+              const engine::WebRequestOptions& options);
     // A multipart form POST of `url`: the file part "data" ("data.dat",
     // application/octet-stream) with the UTF-8 bytes of `data`, then the text
     // field "k1" with the form token.
     void Post(const std::optional<std::string>& loadingText, const std::string& url, const std::string& data,
               Callback callback);
+
+    // What logs and alerts show of a reply body: the body when it is at most
+    // ExcerptBytes long, else its first ExcerptBytes (cut at a character
+    // boundary) and its length.
+    static constexpr size_t ExcerptBytes = 2048;
+    static std::string Excerpt(const std::string& body);
 
     // Time-outs and limits of the requests this component makes.
     const engine::WebRequestOptions& requestOptions() const { return _requestOptions; }

@@ -590,10 +590,16 @@ void BXSocket::RunInMainThread(engine::Action action) {
     _actions.push_back(std::move(action));
 }
 
-void BXSocket::Update() {
+void BXSocket::Update(size_t maxActions) {
     {
         std::lock_guard<std::mutex> lock(_lock);
-        _running.swap(_actions);
+        if (_actions.size() <= maxActions) {
+            _running.swap(_actions);
+        } else {
+            auto cut = _actions.begin() + static_cast<std::ptrdiff_t>(maxActions);
+            _running.assign(std::make_move_iterator(_actions.begin()), std::make_move_iterator(cut));
+            _actions.erase(_actions.begin(), cut);
+        }
     }
     for (auto& action : _running) {
         try {

@@ -74,8 +74,9 @@ public:
     bool IsConnected() const;
     // Any thread: connecting or connected (a link that Close would end).
     bool HasLink() const { return CurrentLink() != nullptr; }
-    // Main thread: queued actions, the idle heartbeat, the heartbeat wait.
-    void Update();
+    // Main thread: queued actions (at most `maxActions`, oldest first; the
+    // rest wait for the next step), the idle heartbeat, the heartbeat wait.
+    void Update(size_t maxActions = SIZE_MAX);
     void OnApplicationPause(bool pause);
     // Main thread: the answer to our heartbeat arrived.
     void OnHeartBeat();

@@ -78,7 +78,7 @@ void BXSocketManager::Update() {
     auto sockets = _sockets;
     for (auto& socket : sockets) {
         try {
-            socket->Update();
+            socket->Update(MaxActionsPerStep);
         } catch (...) {
             engine::Debug::LogException(std::current_exception());
         }

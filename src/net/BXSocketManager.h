@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "net/NetworkConfig.h"
 
 namespace bx {
 
@@ -14,6 +15,11 @@ class BXSocket;
 
 class BXSocketManager : public engine::Component {
 public:
+    // The most actions each socket runs per frame step (replies, heartbeat
+    // answers, alerts the receive threads queued): a flooding server cannot
+    // stall a frame; what is left runs in the next steps, in order.
+    static constexpr size_t MaxActionsPerStep = NetworkConfig::MAX_MESSAGE_IN_QUEUE;
+
     // The live manager; throws a null-reference exception when there is none.
     static BXSocketManager& Instance();
     static BXSocketManager* TryInstance();

@@ -48,8 +48,8 @@ void LocalAccount::Start() {
     if (PasswordField) PasswordField->AddEndEditListener([](const std::string& t) { Passwords = t; });
     Account = StoredName();
     Passwords = StoredPassword();
-    if (AccountField) AccountField->text = Account;
-    if (PasswordField) PasswordField->text = Passwords;
+    if (AccountField) AccountField->set_text(Account);
+    if (PasswordField) PasswordField->set_text(Passwords);
     engine::Ref<LocalAccount> self(this);
     if (_btnLogin) _btnLogin->AddListener([self] {
         if (auto* p = self.Get()) p->OnLoginClick();

@@ -2,6 +2,8 @@
 
 #include "engine/Exceptions.h"
 #include "engine/Log.h"
+#include "platform/PlatformAndroid.h"
+#include "platform/PlatformIos.h"
 #include "platform/PlatformLocal.h"
 
 namespace bx {
@@ -11,7 +13,12 @@ std::unique_ptr<IPlatform>& Slot() {
     static std::unique_ptr<IPlatform> instance;
     return instance;
 }
-PlatformType g_type = PlatformType::Android;
+#ifndef BX_PLATFORM_TYPE
+#define BX_PLATFORM_TYPE Android
+#endif
+// The kind this build starts with (a build setting; Android unless it says otherwise).
+constexpr PlatformType kBuildType = PlatformType::BX_PLATFORM_TYPE;
+PlatformType g_type = kBuildType;
 }  // namespace
 
 std::string PlatformTypeName(PlatformType type) {
@@ -31,12 +38,8 @@ IPlatform& PlatformSdk::GetInstance() {
 IPlatform& PlatformSdk::Switch(PlatformType type) {
     std::unique_ptr<IPlatform> made;
     switch (type) {
-        case PlatformType::Ios:
-        case PlatformType::Android:
-            engine::Debug::LogWarning("platform: no " + PlatformTypeName(type) +
-                                      " implementation in this build, the local platform stands in");
-            made = std::make_unique<PlatformLocal>();
-            break;
+        case PlatformType::Ios: made = std::make_unique<PlatformIos>(); break;
+        case PlatformType::Android: made = std::make_unique<PlatformAndroid>(); break;
         case PlatformType::Local: made = std::make_unique<PlatformLocal>(); break;
         default: throw engine::ArgumentException("Undefined platform type: " + PlatformTypeName(type));
     }
@@ -57,7 +60,7 @@ void PlatformSdk::SelectPlatformType(PlatformType type) { g_type = type; }
 
 void PlatformSdk::Reset() {
     Slot().reset();
-    g_type = PlatformType::Android;
+    g_type = kBuildType;
 }
 
 }  // namespace bx

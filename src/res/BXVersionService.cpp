@@ -8,7 +8,9 @@
 #include "engine/Log.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
+#include "res/FileListSignature.h"
 #include "res/HotfixMetaInfo.h"
+#include "res/StagedUpdate.h"
 #include "res/VersionManager.h"
 #include "ui/Alert.h"
 #include "ui/Lang.h"
@@ -18,11 +20,21 @@ namespace bx {
 engine::Action BXVersionService::resultCallback;
 
 void BXVersionService::OnApplicationAwake(BXApplication& context) {
-    if (!BXApplication::IsFirstEntryGame()) return;
-    if (!VersionManager::IsFirstInstall() && !VersionManager::IsCoverInstall()) return;
+    // The version service wakes first: nothing is loaded yet.
+    if (!FileListSignature::CheckKey() && BXApplication::IsFirstEntryGame())
+        engine::Debug::LogWarning("file lists are not verified");
+    const std::string writable = engine::Application::persistentDataPath();
+    const bool newInstall =
+        BXApplication::IsFirstEntryGame() && (VersionManager::IsFirstInstall() || VersionManager::IsCoverInstall());
+    if (!newInstall) {
+        // A hot update killed after its journal is completed before anything loads.
+        StagedUpdate::CompletePending(writable);
+        return;
+    }
+    StagedUpdate::DiscardPending(writable);
     engine::Debug::Log("BXVersionService Delete Old AssetBundle");
     namespace fs = std::filesystem;
-    fs::path w = engine::Application::persistentDataPath();
+    fs::path w = writable;
     std::error_code ec;
     if (fs::exists(w / "AssetBundle", ec)) fs::remove_all(w / "AssetBundle", ec);
     if (ec) engine::Debug::LogError("cannot delete " + (w / "AssetBundle").string() + ": " + ec.message());
@@ -33,7 +45,11 @@ void BXVersionService::OnApplicationAwake(BXApplication& context) {
     }
 }
 
-void BXVersionService::OnApplicationStart(BXApplication& context) { CheckUpdate(); }
+void BXVersionService::OnApplicationStart(BXApplication& context) {
+    // A start whose wake failed on the key goes no further than the check.
+    FileListSignature::CheckKey();
+    CheckUpdate();
+}
 
 void BXVersionService::CheckUpdate() {
     VersionManager::Check([](const std::optional<std::string>& error, bool isForce, UpdateType) {

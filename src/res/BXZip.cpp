@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -122,43 +123,20 @@ std::string WithSlash(std::string dir) {
     return dir;
 }
 
-// Copies one entry to `target` through a temporary file and a rename.
-void WriteEntry(zip_t* z, const EntryInfo& e, const std::string& target, std::vector<char>& buffer) {
+// Copies one entry to `name` under `root` through the atomic writer: a
+// temporary file flushed to disk and renamed, never through a link.
+void WriteEntry(zip_t* z, const EntryInfo& e, const std::string& root, const std::string& name, std::vector<char>& buffer) {
+    engine::FileSystem::AtomicWriter out(root, name);
     zip_file_t* f = zip_fopen_index(z, e.index, 0);
     if (!f) throw engine::IOException("cannot read entry " + e.name + ": " + ZipErrorText(z));
-    std::string tmp = target + ".part";
-    std::FILE* out = std::fopen(tmp.c_str(), "wb");
-    if (!out) {
-        zip_fclose(f);
-        throw engine::IOException("cannot write " + target);
-    }
-    bool ok = true;
-    std::string failure;
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(f, zip_fclose);
     for (;;) {
         zip_int64_t n = zip_fread(f, buffer.data(), buffer.size());
-        if (n < 0) {
-            ok = false;
-            failure = "cannot read entry " + e.name + ": " + ZipFileErrorText(f);
-            break;
-        }
+        if (n < 0) throw engine::IOException("cannot read entry " + e.name + ": " + ZipFileErrorText(f));
         if (n == 0) break;
-        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
-            ok = false;
-            failure = "cannot write " + target;
-            break;
-        }
+        out.Write(buffer.data(), static_cast<size_t>(n));
     }
-    zip_fclose(f);
-    if (std::fclose(out) != 0 && ok) {
-        ok = false;
-        failure = "cannot write " + target;
-    }
-    std::error_code ec;
-    if (ok) fs::rename(tmp, target, ec);
-    if (!ok || ec) {
-        fs::remove(tmp, ec);
-        throw engine::IOException(failure.empty() ? "cannot write " + target : failure);
-    }
+    out.Commit();
 }
 
 // One entry of the entry-by-entry forms: its folder, then its file.
@@ -176,7 +154,7 @@ void ExtractEntry(zip_t* z, const EntryInfo& e, const std::string& root, bool ov
     if (file.empty()) return;
     std::string target = root + folder + file;
     if (!overWrite && fs::exists(target, ec)) return;
-    WriteEntry(z, e, target, buffer);
+    WriteEntry(z, e, root, folder + file, buffer);
 }
 
 void Report(const std::function<void(float)>& progress, float value) {
@@ -212,7 +190,7 @@ std::optional<std::string> BXZip::Unzip(const std::string& zipPath, const std::s
                 try {
                     auto slash = e.name.rfind('/');
                     if (slash != std::string::npos) fs::create_directories(root + e.name.substr(0, slash), ec);
-                    WriteEntry(z.get(), e, root + e.name, buffer);
+                    WriteEntry(z.get(), e, root, e.name, buffer);
                 } catch (const std::exception& ex) {
                     _error = engine::FormatText("file error, file ={0}, err={1} ", e.name, std::string(ex.what()));
                     engine::Debug::LogError(*_error);
@@ -257,7 +235,8 @@ std::optional<std::string> BXZip::UnZip(const std::string& zipedFile, const std:
 
 namespace {
 engine::Routine SlicedExtraction(std::function<Archive()> open, double total, std::string strDirectory, bool overWrite,
-                                 std::function<void(float)> onProgress) {
+                                 std::function<void(float)> onProgress, BXZip::ErrorCallback onError) {
+    std::optional<std::string> failure;
     try {
         std::string root = WithSlash(strDirectory);
         Archive z = open();
@@ -277,33 +256,40 @@ engine::Routine SlicedExtraction(std::function<Archive()> open, double total, st
             }
         }
         z.reset();
-    } catch (...) {
-        // The caller watches only the progress: a failure shows there as -1.
-        Report(onProgress, -1.0f);
-        throw;
+    } catch (const std::exception& e) {
+        if (!onError) {
+            // A caller that watches only the progress sees the failure as -1.
+            Report(onProgress, -1.0f);
+            throw;
+        }
+        failure = e.what();
+    }
+    if (failure) {
+        onError(failure->empty() ? std::string("the archive cannot be extracted") : *failure);
+        co_return;
     }
     Report(onProgress, 1.0f);
 }
 }  // namespace
 
 engine::Routine BXZip::UnZipAsync(std::string zipedFile, std::string strDirectory, std::string password, bool overWrite,
-                                  std::function<void(float)> onProgress) {
+                                  std::function<void(float)> onProgress, ErrorCallback onError) {
     std::error_code ec;
     double total = static_cast<double>(fs::file_size(zipedFile, ec));
     if (ec) total = 0;
     return SlicedExtraction([zipedFile, password] { return OpenArchive(zipedFile, password); }, total,
-                            std::move(strDirectory), overWrite, std::move(onProgress));
+                            std::move(strDirectory), overWrite, std::move(onProgress), std::move(onError));
 }
 
 engine::Routine BXZip::UnZipAsync(std::shared_ptr<std::istream> stream, std::string strDirectory, std::string password,
-                                  bool overWrite, std::function<void(float)> onProgress) {
+                                  bool overWrite, std::function<void(float)> onProgress, ErrorCallback onError) {
     auto bytes = std::make_shared<std::string>();
     if (stream) bytes->assign(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
     double total = static_cast<double>(bytes->size());
     return SlicedExtraction([bytes, password, hasStream = stream != nullptr] {
         if (!hasStream) throw engine::ArgumentNullException("Value cannot be null. Parameter name: stream");
         return OpenArchive(bytes, password);
-    }, total, std::move(strDirectory), overWrite, std::move(onProgress));
+    }, total, std::move(strDirectory), overWrite, std::move(onProgress), std::move(onError));
 }
 
 // ---- [SECTION] archive creation ---------------------------------------------------------

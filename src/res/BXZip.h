@@ -5,8 +5,9 @@
 // Entry names are confined to the target folder: an archive with an entry
 // that is absolute, has ".." parts or is a symbolic link is refused as a
 // whole before anything is written ("unsafe entry ..."). Each file is
-// written to a temporary name and renamed, so a crash never leaves a
-// half-written file under its real name.
+// written to a temporary name, flushed and renamed, so a crash never leaves
+// a half-written file under its real name, and never through a symbolic
+// link found in the target folder.
 // Main thread only; Unzip and Zip share their progress state (one at a time).
 #include <cstdint>
 #include <functional>
@@ -32,13 +33,18 @@ public:
                                             const std::string& password, bool overWrite,
                                             std::function<void(float)> onProgress);
     // The same in per-frame slices of about Threshold compressed bytes; ends
-    // with progress 1.0. A failure reports progress -1 and then raises to
-    // whatever runs the routine.
+    // with progress 1.0. A failure ends the routine: with `onError` it is
+    // handed the failure's full text (and progress stops short of 1.0);
+    // without, progress -1 is reported and the failure raised to whatever
+    // runs the routine.
+    using ErrorCallback = std::function<void(const std::string& error)>;
     static engine::Routine UnZipAsync(std::string zipedFile, std::string strDirectory, std::string password,
-                                      bool overWrite, std::function<void(float)> onProgress);
+                                      bool overWrite, std::function<void(float)> onProgress,
+                                      ErrorCallback onError = nullptr);
     // The same for a readable stream (read whole when the routine starts).
     static engine::Routine UnZipAsync(std::shared_ptr<std::istream> stream, std::string strDirectory,
-                                      std::string password, bool overWrite, std::function<void(float)> onProgress);
+                                      std::string password, bool overWrite, std::function<void(float)> onProgress,
+                                      ErrorCallback onError = nullptr);
     // Writes outPutDir + "/" + (last part of sourceDir) + ".zip" of every file
     // below sourceDir whose path below it contains neither "meta" nor
     // "manifest", and every empty folder; an archive inside its source folder

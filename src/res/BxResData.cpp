@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "engine/Asset.h"
+#include "engine/Mesh.h"
 
 namespace bx {
 

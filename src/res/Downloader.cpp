@@ -34,7 +34,7 @@ std::shared_ptr<engine::ObjectTemplate> Downloader::CreateTemplate() {
         auto* textObject = GameObject::Create("Text", root);
         auto* text = textObject->AddComponent<ui::Text>();
         text->fontSize = 24;
-        text->sizeDelta = {400, 40};
+        text->rectTransform()->set_sizeDelta({400, 40});
         auto* downloader = root->AddComponent<Downloader>();
         downloader->_slider = slider;
         downloader->_text = text;
@@ -50,6 +50,18 @@ engine::WebRequestOptions Downloader::DefaultRequestOptions() {
     options.timeoutMs = 120000;
     options.maxResponseBytes = size_t(256) << 20;
     options.receiveBufferBytes = 512 * 1024;  // fewer, larger hand-overs of a body's bytes
+    options.lowSpeedBytesPerSecond = 1024;
+    options.lowSpeedSeconds = 30;
+    return options;
+}
+
+engine::WebRequestOptions Downloader::SavingOptions(int64_t listedBytes) const {
+    engine::WebRequestOptions options = _options;
+    if (listedBytes < 0) return options;
+    // A longer body ends at the listed size; the size check after the
+    // transfer tells a shorter one.
+    options.maxResponseBytes = std::min<size_t>(options.maxResponseBytes, std::max<size_t>(static_cast<size_t>(listedBytes), 1));
+    if (options.timeoutMs > 0) options.timeoutMs += static_cast<long>(listedBytes / kSlowestBytesPerSecond * 1000);
     return options;
 }
 
@@ -73,7 +85,7 @@ void Downloader::Download(const std::vector<std::string>& urls, const std::vecto
     int64_t sum = 0;
     for (int64_t b : bytes) sum += std::max<int64_t>(b, 0);
     _totalBytes = sum < 1 ? 1 : sum;
-    StartCoroutine(SavingRoutine(urls, files, std::move(onOneFinish)));
+    StartCoroutine(SavingRoutine(urls, bytes, files, std::move(onOneFinish)));
 }
 
 Downloader::DownloadResult Downloader::CreateDownloadResult(const engine::WebRequest& request) {
@@ -82,7 +94,8 @@ Downloader::DownloadResult Downloader::CreateDownloadResult(const engine::WebReq
     if (request.error().empty() && request.responseCode() == 200) {
         if (!request.savedMd5().empty()) {
             result.SavedMd5 = request.savedMd5();
-            _currentBytes += static_cast<int64_t>(request.stats().bytesReceived);
+            result.SavedSize = static_cast<int64_t>(request.stats().bytesReceived);
+            _currentBytes += result.SavedSize;
         } else {
             result.Data = request.body();
             _currentBytes += static_cast<int64_t>(request.body().size());
@@ -97,7 +110,7 @@ Downloader::DownloadResult Downloader::CreateDownloadResult(const engine::WebReq
 // the bar and its text then, not every frame.
 void Downloader::RefreshProgress() {
     double fraction = static_cast<double>(_currentBytes) / static_cast<double>(_totalBytes);
-    if (_slider) _slider->value = static_cast<float>(std::clamp(fraction, 0.0, 1.0));
+    if (_slider) _slider->set_value(static_cast<float>(std::clamp(fraction, 0.0, 1.0)));
     if (_text) _text->text = engine::FormatText("{0}B/{1}B", GLobal::NumFormat(_currentBytes), GLobal::NumFormat(_totalBytes));
 }
 
@@ -158,17 +171,18 @@ void RemoveFile(const std::string& path) {
 }
 }  // namespace
 
-std::shared_ptr<engine::WebRequest> Downloader::StartSaving(const std::string& url, const std::string& file,
+std::shared_ptr<engine::WebRequest> Downloader::StartSaving(const std::string& url, int64_t listedBytes,
+                                                            const std::string& file,
                                                             const std::shared_ptr<engine::WebRequest>& after) {
-    auto request = engine::WebRequest::Get(url, _options);
+    auto request = engine::WebRequest::Get(url, SavingOptions(listedBytes));
     request->SaveTo(file);
     if (after) request->SendAfter(after);
     else request->Send();
     return request;
 }
 
-engine::Routine Downloader::SavingRoutine(std::vector<std::string> urls, std::vector<std::string> files,
-                                          OnOneFinish onOneFinish) {
+engine::Routine Downloader::SavingRoutine(std::vector<std::string> urls, std::vector<int64_t> sizes,
+                                          std::vector<std::string> files, OnOneFinish onOneFinish) {
     // However the routine ends: the GETs whose results were not handed over
     // are aborted and their files removed, and the panel goes.
     struct AtEnd {
@@ -198,7 +212,8 @@ engine::Routine Downloader::SavingRoutine(std::vector<std::string> urls, std::ve
         for (;;) {
             while (canStart()) {
                 auto after = pending.empty() ? nullptr : pending.back().first;
-                pending.emplace_back(StartSaving(urls[next], files[next], after), files[next]);
+                int64_t listed = next < sizes.size() ? sizes[next] : -1;
+                pending.emplace_back(StartSaving(urls[next], listed, files[next], after), files[next]);
                 ++next;
             }
             _webRequest = pending.front().first;

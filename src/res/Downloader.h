@@ -21,7 +21,10 @@
 // Every failed request carries a non-empty Error: the reply body of a
 // non-200 reply, or a text naming the status when that body is empty.
 // Each request is bounded by requestOptions() (connect and whole-transfer
-// time-outs, the largest body).
+// time-outs, a low-speed limit, the largest body). A saved download with a
+// listed size is bounded by that size, and its whole-transfer time-out
+// grows with it (kSlowestBytesPerSecond), so a large honest file can finish
+// while a stalled one ends at the low-speed limit.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,11 +47,15 @@ class Downloader : public engine::Component {
 public:
     static constexpr const char* TemplateName = "pfb_Downloader";
     static constexpr size_t kSavingAhead = 8;
+    // The whole-transfer time-out of a saved download grows by one second
+    // per this many listed bytes.
+    static constexpr int64_t kSlowestBytesPerSecond = 16 * 1024;
     static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
     struct DownloadResult {
         std::optional<std::string> Data;   // the body of a 200 reply (not when saved to a file)
         std::optional<std::string> SavedMd5;  // a saved body's MD5 (lower-case hex)
+        int64_t SavedSize = 0;                // a saved body's length in bytes
         std::optional<std::string> Error;  // set (never empty) when the request failed
         std::string Url;
         bool ContinueDownloading = true;
@@ -73,8 +80,11 @@ public:
     engine::ui::Canvas* canvas() const { return _canvas.Get(); }
 
     // Time-outs, body limit and receive buffer of each request (defaults:
-    // connect 10 s, whole transfer 120 s, 256 MB, 512 KB).
+    // connect 10 s, whole transfer 120 s, below 1 KB/s for 30 s, 256 MB,
+    // 512 KB).
     static engine::WebRequestOptions DefaultRequestOptions();
+    // The options of a saved download of `listedBytes` (negative: unknown).
+    engine::WebRequestOptions SavingOptions(int64_t listedBytes) const;
     const engine::WebRequestOptions& requestOptions() const { return _options; }
     void set_requestOptions(const engine::WebRequestOptions& options) { _options = options; }
 
@@ -85,8 +95,9 @@ private:
     static bool GoOn(const OnOneFinish& onOneFinish, size_t i, const DownloadResult& result);
     engine::Routine SingleRoutine(std::string url, OnFinish onFinish);
     engine::Routine ListRoutine(std::vector<std::string> urls, OnOneFinish onOneFinish);
-    engine::Routine SavingRoutine(std::vector<std::string> urls, std::vector<std::string> files, OnOneFinish onOneFinish);
-    std::shared_ptr<engine::WebRequest> StartSaving(const std::string& url, const std::string& file,
+    engine::Routine SavingRoutine(std::vector<std::string> urls, std::vector<int64_t> sizes, std::vector<std::string> files,
+                                  OnOneFinish onOneFinish);
+    std::shared_ptr<engine::WebRequest> StartSaving(const std::string& url, int64_t listedBytes, const std::string& file,
                                                     const std::shared_ptr<engine::WebRequest>& after);
 
     std::shared_ptr<engine::WebRequest> _webRequest;

@@ -56,14 +56,30 @@ bool FromHex(const std::string& hex, std::vector<unsigned char>& out) {
 }
 }  // namespace
 
-bool FileListSignature::Required() { return !Settings::GetString(SettingVerifyKey, "").empty(); }
-
-void FileListSignature::Verify(const std::string& list, const std::string& signatureHex) {
-    Key key = ReadKey(Settings::GetString(SettingVerifyKey, ""), false);
+namespace {
+// The configured public key; throws when the setting is not one.
+Key VerificationKey() {
+    Key key = ReadKey(Settings::GetString(FileListSignature::SettingVerifyKey, ""), false);
     if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) {
         ERR_clear_error();
-        throw engine::InvalidOperationException("the file list's verification key is not an Ed25519 public key");
+        throw engine::InvalidOperationException(std::string("the file list's verification key (setting \"") +
+                                                FileListSignature::SettingVerifyKey +
+                                                "\") is not an Ed25519 public key");
     }
+    return key;
+}
+}  // namespace
+
+bool FileListSignature::Required() { return Settings::Has(SettingVerifyKey); }
+
+bool FileListSignature::CheckKey() {
+    if (!Required()) return false;
+    VerificationKey();
+    return true;
+}
+
+void FileListSignature::Verify(const std::string& list, const std::string& signatureHex) {
+    Key key = VerificationKey();
     std::vector<unsigned char> signature;
     if (!FromHex(signatureHex, signature) || signature.size() != 64) throw engine::InvalidOperationException(kInvalid);
     Md md(EVP_MD_CTX_new(), EVP_MD_CTX_free);

@@ -39,7 +39,7 @@ std::string FileStrategy::FindOrCopyDB(const std::string& dbName) {
     if (std::filesystem::exists(target, ec)) return target;
     engine::Debug::Log("Database not in Persistent path");
     std::string bytes = source.find("://") != std::string::npos ? Fetch(source) : engine::FileSystem::ReadFile(source);
-    engine::FileSystem::WriteFileAtomic(target, bytes);
+    engine::FileSystem::WriteFileAtomic(WritableDir(), dbName, bytes);
     return target;
 }
 

@@ -1,9 +1,7 @@
 #include "res/HotUpdateManager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <memory>
 
 #include "app/BXApplication.h"
 #include "util/GLobal.h"
@@ -19,6 +17,7 @@
 #include "res/Downloader.h"
 #include "res/FileListSignature.h"
 #include "res/FileStrategy.h"
+#include "res/StagedUpdate.h"
 #include "res/VersionManager.h"
 #include "ui/Alert.h"
 #include "ui/Lang.h"
@@ -55,12 +54,35 @@ Downloader* NewDownloader() {
     return downloader;
 }
 
-// Flushes the file system of `folder` (every file written before).
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::syncfs(fd);
-    ::close(fd);
+// The records of a list text, bounded: a list longer than the largest one
+// the client takes is refused before it is read.
+std::vector<HotfixMetaInfo> BoundedList(const std::string& text) {
+    auto list = HotfixMetaInfo::ToList(text);
+    if (list.size() > HotfixMetaInfo::MaxRecords)
+        throw engine::ArgumentException("the file list has more than " + std::to_string(HotfixMetaInfo::MaxRecords) +
+                                        " records");
+    return list;
+}
+
+// Whether the copy of `record` the client would load is the listed file:
+// the downloaded copy in W when there is one (size, then MD5), else the
+// shipped copy, which is the listed one when the shipped list names it so.
+bool LocalCopyMatches(const std::string& w, const HotfixMetaInfo& record, const HotfixMetaInfo::Dictionary* shipped) {
+    std::string path = w + "/" + record.Path();
+    std::error_code ec;
+    auto status = std::filesystem::symlink_status(path, ec);
+    if (std::filesystem::is_regular_file(status)) {
+        auto size = std::filesystem::file_size(path, ec);
+        if (ec || size != static_cast<uintmax_t>(record.Size())) return false;
+        try {
+            return HotfixMetaInfo::SameMd5(Util::GetMD5Str(path), record.Md5());
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    if (std::filesystem::exists(status)) return false;  // a folder or a link where the file belongs
+    const HotfixMetaInfo* original = shipped ? shipped->Find(record.Path()) : nullptr;
+    return original && HotfixMetaInfo::SameMd5(original->Md5(), record.Md5());
 }
 
 void StoreVersion(const std::string& version) {
@@ -114,7 +136,7 @@ void HotUpdateManager::AcceptFileList(const P_UpdateData& data, bool isForce, On
     try {
         diff = Diff(list);
     } catch (const std::exception& e) {
-        std::string text = "hot update file list unreadable: " + MessageText(e);
+        std::string text = "hot update file list unreadable: " + data.url_hotfix + "/" + kFileList + ": " + MessageText(e);
         engine::Debug::LogError(text);
         onUpdateFinish(text, isForce);
         return;
@@ -132,34 +154,70 @@ void HotUpdateManager::UpdateNewFileList(
         return;
     }
     _downLoader = engine::Ref<engine::GameObject>(downloader->gameObject());
+    auto options = downloader->requestOptions();
+    options.maxResponseBytes = HotfixMetaInfo::MaxListBytes;
+    downloader->set_requestOptions(options);
     downloader->Download(url, FileListSizeEstimate, [downloadAction](const Downloader::DownloadResult& result) {
         if (result.Error) downloadAction(std::nullopt, *result.Error);
         else downloadAction(result.Data, std::nullopt);
     });
 }
 
+namespace {
+// The shipped list; none (logged) when it is missing or unreadable.
+std::optional<HotfixMetaInfo::Dictionary> ShippedList() {
+    auto text = GLobal::LoadFileTextFromStreamingAssets(kFileList, false);
+    if (!text) return std::nullopt;
+    try {
+        return HotfixMetaInfo::ToDictionary(*text);
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("the shipped ") + kFileList + " cannot be read: " + MessageText(e));
+        return std::nullopt;
+    }
+}
+}  // namespace
+
 HotfixMetaInfo::Dictionary HotUpdateManager::GetOldList() {
     std::string local = FileStrategy::WritableDir() + "/" + kFileList;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(local, ec)) return HotfixMetaInfo::ToDictionary(engine::FileSystem::ReadFile(local));
+    if (std::filesystem::exists(std::filesystem::symlink_status(local, ec))) {
+        // A damaged local list counts as empty: every file is then compared
+        // with the server's list (and fetched), and the list written anew.
+        try {
+            return HotfixMetaInfo::ToDictionary(engine::FileSystem::ReadFile(local));
+        } catch (const std::exception& e) {
+            engine::Debug::LogError("the local file list " + local + " cannot be read, every file is fetched again: " +
+                                    MessageText(e));
+            return {};
+        }
+    }
     auto shipped = GLobal::LoadFileTextFromStreamingAssets(kFileList, true);
     if (!shipped) throw engine::IOException(std::string("The file ") + kFileList + " is not exists");
-    return HotfixMetaInfo::ToDictionary(*shipped);
+    try {
+        return HotfixMetaInfo::ToDictionary(*shipped);
+    } catch (const std::exception& e) {
+        throw engine::FormatException(std::string("the shipped ") + kFileList + " cannot be read: " + MessageText(e));
+    }
 }
 
 HotUpdateManager::Difference HotUpdateManager::Diff(const std::string& serverListText) {
-    auto serverList = HotfixMetaInfo::ToList(serverListText);
+    auto serverList = BoundedList(serverListText);
     for (auto& record : serverList)
         if (!HotfixMetaInfo::IsSafePath(record.Path()))
             throw engine::ArgumentException("refused path in the file list: \"" + record.Path() + "\"");
     auto local = GetOldList();
+    auto shipped = ShippedList();
+    const std::string w = FileStrategy::WritableDir();
     Difference diff;
     diff.updateList.reserve(32);
     for (auto& record : serverList) {
         const HotfixMetaInfo* old = local.Find(record.Path());
         if (old && HotfixMetaInfo::SameMd5(old->Md5(), record.Md5())) {
-            engine::Debug::Log("Needn't update: " + record.Path());
-            continue;
+            if (LocalCopyMatches(w, record, shipped ? &*shipped : nullptr)) {
+                engine::Debug::Log("Needn't update: " + record.Path());
+                continue;
+            }
+            engine::Debug::LogWarning("the local copy of " + record.Path() + " is not the listed file, fetched again");
         }
         local.Set(record);
         diff.updateList.push_back(record);
@@ -205,26 +263,36 @@ void HotUpdateManager::Download(const P_UpdateData& data, const std::vector<Hotf
                                 const std::string& mergedFileList, OnUpdateFinish onUpdateFinish) {
     const bool isForce = data.IsForce();
     const std::string w = FileStrategy::WritableDir();
+    // The downloads are saved in the staging folder; nothing in W changes
+    // until every file has passed.
+    std::shared_ptr<StagedUpdate> staged;
     std::vector<std::string> urls, files;
-    for (auto& record : patches) {
-        std::string url = engine::FormatText("{0}/{1}", data.url_hotfix, record.Path());
-        engine::Debug::Log("need download: " + url);
-        urls.push_back(url);
-        files.push_back(engine::FileSystem::ConfinedPath(w, record.Path()));
+    std::optional<std::string> refused;
+    try {
+        staged = std::make_shared<StagedUpdate>(w);
+        for (size_t i = 0; i < patches.size(); ++i) {
+            engine::FileSystem::CheckWritablePath(w, patches[i].Path());
+            std::string url = engine::FormatText("{0}/{1}", data.url_hotfix, patches[i].Path());
+            engine::Debug::Log("need download: " + url);
+            urls.push_back(url);
+            files.push_back(staged->StagedFile(i));
+        }
+    } catch (const std::exception& e) {
+        refused = MessageText(e);
     }
     std::string newver = data.newver;
-    DoDownload(urls, files, patches, [w, newver, mergedFileList, onUpdateFinish, isForce](const std::optional<std::string>& error) {
+    auto end = [staged, patches, newver, mergedFileList, onUpdateFinish, isForce](const std::optional<std::string>& error) {
         std::optional<std::string> failure = error;
         if (!failure) {
             engine::Debug::Log("hot patch downloadAndDecompress succeed");
             try {
-                SyncFolder(w);
-                engine::FileSystem::WriteFileAtomic(w + "/" + kFileList, mergedFileList);
+                staged->Commit(patches, mergedFileList, newver);
             } catch (const std::exception& e) {
-                failure = "cannot write " + std::string(kFileList) + ": " + MessageText(e);
+                failure = "cannot put the update in place: " + MessageText(e);
             }
         }
         if (failure) {
+            if (staged) staged->Discard();
             std::string errInfo = "hot patch downloadAndDecompress failed: " + *failure;
             engine::Debug::LogError(errInfo);
             BXApplication::ReportException(engine::Exception(errInfo), "hot update error");
@@ -233,12 +301,16 @@ void HotUpdateManager::Download(const P_UpdateData& data, const std::vector<Hotf
             else alert->SetCallback([onUpdateFinish, errInfo, isForce] { onUpdateFinish(errInfo, isForce); });
             return;
         }
-        StoreVersion(newver);
         engine::Debug::Log("merged file list: " + mergedFileList);
         auto* alert = Alert::OkN(Lang::Get("更新成功"));
         if (!alert) onUpdateFinish(std::nullopt, isForce);
         else alert->SetCallback([onUpdateFinish, isForce] { onUpdateFinish(std::nullopt, isForce); });
-    });
+    };
+    if (refused) {
+        end(*refused);
+        return;
+    }
+    DoDownload(urls, files, patches, end);
 }
 
 void HotUpdateManager::DoDownload(const std::vector<std::string>& urls, const std::vector<std::string>& files,
@@ -251,27 +323,23 @@ void HotUpdateManager::DoDownload(const std::vector<std::string>& urls, const st
         return;
     }
     std::vector<int64_t> sizes;
-    std::vector<std::string> saved;
     for (auto& record : records) sizes.push_back(record.Size());
-    for (auto& file : files) saved.push_back(file + ".tmp");
-    downloader->Download(urls, sizes, saved, [urls, files, saved, records, onAllFinish](size_t i, const Downloader::DownloadResult& result) {
+    downloader->Download(urls, sizes, files, [urls, files, records, onAllFinish](size_t i, const Downloader::DownloadResult& result) {
         if (result.Error) {
             onAllFinish(engine::FormatText("download patch[{2}] fail\n url = {0}\n http error = {1} ", urls[i],
                                            *result.Error, i));
             return false;
         }
-        const std::string& target = files[i];
-        engine::Debug::Log("create hot fix patch file: " + target);
+        engine::Debug::Log("create hot fix patch file: " + records[i].Path());
         std::string md5 = result.SavedMd5.value_or(std::string());
-        if (!HotfixMetaInfo::SameMd5(md5, records[i].Md5())) {
-            std::error_code ec;
-            std::filesystem::remove(saved[i], ec);
-            onAllFinish(engine::FormatText("download patch[{2}] md5 mismatch\n url = {0}\n expected md5 = {1}, received md5 = {3} ",
-                                           urls[i], records[i].Md5(), i, md5));
+        if (result.SavedSize != static_cast<int64_t>(records[i].Size())) {
+            onAllFinish(engine::FormatText("download patch[{2}] size mismatch\n url = {0}\n expected size = {1}, received size = {3} ",
+                                           urls[i], records[i].Size(), i, result.SavedSize));
             return false;
         }
-        if (auto error = PlaceHotFixFile(target, saved[i])) {
-            onAllFinish(*error);
+        if (!HotfixMetaInfo::SameMd5(md5, records[i].Md5())) {
+            onAllFinish(engine::FormatText("download patch[{2}] md5 mismatch\n url = {0}\n expected md5 = {1}, received md5 = {3} ",
+                                           urls[i], records[i].Md5(), i, md5));
             return false;
         }
         if (i + 1 == urls.size()) onAllFinish(std::nullopt);
@@ -280,21 +348,6 @@ void HotUpdateManager::DoDownload(const std::vector<std::string>& urls, const st
 }
 
 // ---- [SECTION] writing one file ----
-
-std::optional<std::string> HotUpdateManager::PlaceHotFixFile(const std::string& path, const std::string& saved) {
-    try {
-        BxResUnit::UnloadBundleByFileName(path);
-        std::error_code ec;
-        std::filesystem::rename(saved, path, ec);
-        if (ec) {
-            std::filesystem::remove(saved, ec);
-            throw engine::IOException("cannot write " + path);
-        }
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        return MessageText(e);
-    }
-}
 
 std::optional<std::string> HotUpdateManager::CreateHotFixFile(const std::string& path, const std::string& bytes) {
     try {

@@ -1,23 +1,26 @@
 #pragma once
 // One hot update: the server's file list "_files.txt" is fetched from
 // url_hotfix, compared with the local list record by record on the md5 text
-// (ignoring case, as the download check does), the player is asked before a
-// download that is not on a local-area network, the changed files are
-// fetched in order (each saved beside its place while it arrives, its md5
-// worked out on the way; see Downloader), checked against their md5 and
-// renamed into place, and then the merged list and the new resource version
-// are stored.
+// (ignoring case, as the download check does), and each file the local list
+// keeps is checked against its record (the downloaded copy's size and MD5,
+// or the shipped list for a shipped copy), so a damaged local file is
+// fetched again; an unreadable local list counts as empty. The player is
+// asked before a download that is not on a local-area network, the changed
+// files are fetched in order into the staging folder (see StagedUpdate and
+// Downloader), each checked against its listed size and md5, and only when
+// all have passed are they moved into place, then the merged list, then the
+// new resource version, under the staging journal.
 //
 //   HotUpdate -> list download -> difference -> (prompt) -> DownLoadFiles
-//   -> file downloads -> end alert -> onUpdateFinish(error, isForce)
+//   -> file downloads into W/_staging -> commit -> end alert
+//   -> onUpdateFinish(error, isForce)
 //
-// Every file is written to a temporary file and renamed into place; the
-// files are flushed to disk before the list, and the list and the version
-// are written only after the last file, so an update that
-// is killed or fails leaves the previous list and version (the next update
-// fetches the missing files again). Paths of the server list must be
-// confined relative paths (HotfixMetaInfo::IsSafePath); any other ends the
-// update before anything is fetched. Main thread only.
+// A failed update leaves W and the stored version as they were; a killed
+// one leaves them so too, or a journal the next start completes. Paths of
+// the server list must be confined relative paths (HotfixMetaInfo::
+// IsSafePath) that reach their place without a symbolic link; any other
+// ends the update before anything is fetched. The list is read only up to
+// HotfixMetaInfo::MaxListBytes. Main thread only.
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,8 +49,6 @@ public:
     // Writes one file (temporary file, then rename), releasing its bundle
     // first; none on success, else the failure's full text.
     static std::optional<std::string> CreateHotFixFile(const std::string& path, const std::string& bytes);
-    // Puts a downloaded file (saved beside its place) into place the same way.
-    static std::optional<std::string> PlaceHotFixFile(const std::string& path, const std::string& saved);
 
     // The panel of the list download while it exists.
     static engine::GameObject* downLoader() { return _downLoader.Get(); }

@@ -61,6 +61,11 @@ public:
     // The file list's name, in the writable and read-only folders and under
     // the hot-fix address.
     static constexpr const char* FileListName = "_files.txt";
+    // The largest list the client takes: records, the longest record
+    // (path, md5, size, separators and some blanks), and so its bytes.
+    static constexpr size_t MaxRecords = 65536;
+    static constexpr size_t MaxRecordBytes = 512;
+    static constexpr size_t MaxListBytes = MaxRecords * MaxRecordBytes;
 
     HotfixMetaInfo() = default;
     HotfixMetaInfo(std::string path, std::string md5, int32_t size)

@@ -152,13 +152,16 @@ void VersionManager::CheckUpdate(bool testHotUpdate, bool testPackageUpdate) {
         OnData(std::nullopt, std::string("no HTTP component to send the check with"));
         return;
     }
-    http->Send(Lang::Get("正在检查游戏版本。"), s.url, BXHttp::Callback(&VersionManager::OnData));
+    auto options = http->requestOptions();
+    options.maxResponseBytes = MaxReplyBytes;
+    http->Send(Lang::Get("正在检查游戏版本。"), s.url, BXHttp::Callback(&VersionManager::OnData), options);
 }
 
 // ---- [SECTION] dispatch and endings ----
 
 void VersionManager::OnData(const std::optional<std::string>& response, const std::optional<std::string>& errorMsg) {
-    const std::string rsp = response.value_or(std::string());
+    // Logs, alerts and reports show at most the start of a reply.
+    const std::string rsp = BXHttp::Excerpt(response.value_or(std::string()));
     if (errorMsg) {
         engine::Debug::LogError(engine::FormatText("检查游戏版本失败:{0}\n{1}", rsp, *errorMsg));
         if (OnPhone()) OnUpdateFailed(Lang::Get("网络异常，请重试登录[检查游戏版本失败]。"));
@@ -166,7 +169,7 @@ void VersionManager::OnData(const std::optional<std::string>& response, const st
         return;
     }
     try {
-        auto data = engine::Json::FromJson<P_UpdateData>(rsp);
+        auto data = engine::Json::FromJson<P_UpdateData>(response.value_or(std::string()));
         switch (data.type) {
             case UpdateType::NONE: OnUpdateFinish(std::nullopt, false, UpdateType::NONE); break;
             case UpdateType::HOT_UPDATE: HotUpdate(data); break;

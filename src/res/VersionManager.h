@@ -25,6 +25,9 @@ public:
     static constexpr const char* KeyOriginVersion = "originVersion";
     // The framework setting holding the access code of the test commands.
     static constexpr const char* SettingUpdateAccessCode = "UpdateTestAccessCode";
+    // The longest reply of the check the client reads; a longer one fails
+    // the check. Logs and alerts show at most BXHttp::Excerpt of a reply.
+    static constexpr size_t MaxReplyBytes = 64 * 1024;
 
     // True when a hot update or a package update was applied by the check
     // that ran last.

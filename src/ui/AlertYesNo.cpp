@@ -26,7 +26,7 @@ void AlertYesNo::Close() {
 
 void AlertYesNo::SetText(const std::string& msg) {
     if (AlertText && AlertText->text != msg) AlertText->text = msg;
-    if (_scrollRect) _scrollRect->verticalNormalizedPosition = 1;
+    if (_scrollRect) _scrollRect->set_verticalNormalizedPosition(1);
 }
 
 AlertYesNo* AlertYesNo::SetYesCallback(engine::Delegate<void(AlertYesNo*)> callback) {

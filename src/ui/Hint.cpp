@@ -16,7 +16,7 @@ std::shared_ptr<engine::ObjectTemplate> Hint::CreateTemplate() {
         auto* root = GameObject::Create("Root", object);
         auto* back = GameObject::Create("Back", root)->AddComponent<ui::Image>();
         auto* text = GameObject::Create("Text", root)->AddComponent<ui::Text>();
-        text->sizeDelta = {600, 40};
+        text->rectTransform()->set_sizeDelta({600, 40});
         auto* hint = object->AddComponent<Hint>();
         hint->Text = text;
         hint->_back = back;

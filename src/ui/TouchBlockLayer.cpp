@@ -18,7 +18,7 @@ std::shared_ptr<engine::ObjectTemplate> TouchBlockLayer::CreateTemplate() {
         auto* catcher = root->AddComponent<engine::ui::Image>();
         catcher->color = engine::Color::clear();
         catcher->raycastTarget = true;
-        catcher->sizeDelta = {1334, 750};
+        catcher->rectTransform()->set_sizeDelta({1334, 750});
         root->AddComponent<TouchBlockLayer>();
         return root;
     });

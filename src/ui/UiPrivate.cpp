@@ -59,7 +59,7 @@ namespace bx::uidetail {
 engine::ui::Text* AddText(engine::GameObject* parent, const char* name, int fontSize, engine::Vector2 size) {
     auto* text = engine::GameObject::Create(name, parent)->AddComponent<engine::ui::Text>();
     text->fontSize = fontSize;
-    text->sizeDelta = size;
+    text->rectTransform()->set_sizeDelta(size);
     return text;
 }
 

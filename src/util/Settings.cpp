@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 
@@ -16,6 +17,7 @@ namespace {
 struct Store {
     bool loaded = false;
     std::map<std::string, std::string> file;
+    std::set<std::string> present;  // every key of the file
     std::map<std::string, std::string> overrides;
 };
 Store& S() {
@@ -33,8 +35,10 @@ void Load(Store& s) {
     if (!in) return;
     try {
         auto doc = nlohmann::json::parse(in);
-        for (auto& [key, value] : doc.items())
+        for (auto& [key, value] : doc.items()) {
+            s.present.insert(key);
             if (value.is_string()) s.file[key] = value.get<std::string>();
+        }
     } catch (const std::exception& e) {
         engine::Debug::LogError("bx-settings.json unreadable, using built-in settings: " + std::string(e.what()));
     }
@@ -50,6 +54,13 @@ std::string GetString(const std::string& key, const std::string& defaultValue) {
 }
 
 void Set(const std::string& key, const std::string& value) { S().overrides[key] = value; }
+
+bool Has(const std::string& key) {
+    auto& s = S();
+    if (s.overrides.count(key)) return true;
+    Load(s);
+    return s.present.count(key) > 0;
+}
 
 void Reset() { S() = Store{}; }
 

@@ -9,6 +9,9 @@ namespace bx::Settings {
 
 std::string GetString(const std::string& key, const std::string& defaultValue);
 void Set(const std::string& key, const std::string& value);
+// True when the key is set at all: by the file with any value (also null, a
+// number, an empty text) or by Set.
+bool Has(const std::string& key);
 // Forgets overrides and the loaded file (tests, restarts of the engine).
 void Reset();
 

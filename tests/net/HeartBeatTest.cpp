@@ -6,7 +6,9 @@
 
 #include "NetFixture.h"
 #include "support/Alerts.h"
+#include "net/BXSocketManager.h"
 #include "net/HeartBeat.h"
+#include "net/MessageHandler.h"
 #include "ui/Alert.h"
 
 using namespace nettest;
@@ -125,16 +127,55 @@ TEST_F(HeartBeatTest, MissingHooksAndUndefinedOpcodes) {
         bytes.insert(bytes.end(), f.begin(), f.end());
     }
     server.SendRaw(bytes);
-    ASSERT_TRUE(FramesUntil([&] { return bxtest::OpenAlerts().size() == 3; }));
+    ASSERT_TRUE(FramesUntil([&] { return pushes == 1; }));
     Settle(20);
     EXPECT_TRUE(log->Contains("There is not a handler to handle socket OnGameMessage!"));
-    std::vector<std::string> texts;
-    for (auto* a : bxtest::OpenAlerts()) texts.push_back(bxtest::TextOf(a));
-    EXPECT_EQ(texts, (std::vector<std::string>{"undefined opcode: ReqNoCallback", "undefined opcode: None",
-                                               "undefined opcode: 9"}));
+    // One alert open per socket at a time; the others are logged and counted.
+    ASSERT_EQ(bxtest::OpenAlerts().size(), 1u);
+    EXPECT_EQ(bxtest::TextOf(bxtest::OpenAlerts()[0]), "undefined opcode: ReqNoCallback");
+    EXPECT_TRUE(log->Contains(engine::LogType::Error, "undefined opcode: None (1 undefined opcodes while its alert is open)"));
+    EXPECT_EQ(bx::MessageHandler::UndefinedOpcodes(*socket).received, 3u);
+    EXPECT_EQ(bx::MessageHandler::UndefinedOpcodes(*socket).alerts, 1u);
+    bx::Alert::Destroy();
+    Frames(1);
+    // Once it is closed, the next one opens an alert again.
+    server.SendRaw(bxdev::GameServer::Frame(Op(9)));
+    ASSERT_TRUE(FramesUntil([&] { return bxtest::OpenAlerts().size() == 1; }));
+    EXPECT_EQ(bxtest::TextOf(bxtest::OpenAlerts()[0]), "undefined opcode: 9");
     bx::Alert::Destroy();
     Frames(1);
     bx::MessageHandler::set_OnPush(nullptr);
     server.Send(bxdev::GameServer::Push("no hook"));
     ASSERT_TRUE(FramesUntil([&] { return log->Contains("There is not a handler to handle socket OnPushMessage!"); }));
+}
+
+// A server flooding empty frames (opcode 0) opens one alert, and a flood of
+// heartbeat answers is handled at most MaxActionsPerStep per frame step.
+TEST_F(HeartBeatTest, FloodsCostACounterAndAreBoundedPerFrameStep) {
+    auto socket = Connected();
+    const std::vector<uint8_t> empty = {0x08, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < 20000; ++i) flood.insert(flood.end(), empty.begin(), empty.end());
+    server.SendRaw(flood);
+    ASSERT_TRUE(FramesUntil([&] { return bx::MessageHandler::UndefinedOpcodes(*socket).received == 20000; }));
+    Frames(2);
+    EXPECT_EQ(bxtest::OpenAlerts().size(), 1u);
+    EXPECT_EQ(bx::MessageHandler::UndefinedOpcodes(*socket).alerts, 1u);
+    EXPECT_EQ(log->Count(engine::LogType::Error, "undefined opcode: None"), 1u + 5u);  // the alert's, then 1, 10 ... 10000
+    bx::Alert::Destroy();
+    Frames(1);
+
+    log->Clear();
+    const auto answer = bxdev::GameServer::Frame(Op(UserMessage::ClientHeartBeat));
+    const int answers = static_cast<int>(bx::BXSocketManager::MaxActionsPerStep) * 2 + 10;
+    std::vector<uint8_t> answersBytes;
+    for (int i = 0; i < answers; ++i) answersBytes.insert(answersBytes.end(), answer.begin(), answer.end());
+    server.SendRaw(answersBytes);
+    size_t handled = 0;
+    ASSERT_TRUE(FramesUntil([&] {
+        size_t now = log->Count(engine::LogType::Log, "*** recv heart beat response");
+        EXPECT_LE(now - handled, bx::BXSocketManager::MaxActionsPerStep);
+        handled = now;
+        return handled == static_cast<size_t>(answers);
+    }));
 }

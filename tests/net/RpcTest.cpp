@@ -281,3 +281,27 @@ TEST_F(RpcTest, ReleaseStepsQueuedBeforeClearDoNothing) {
     ASSERT_TRUE(server.WaitReceived(2));
     EXPECT_EQ(server.Received()[1].messageid(), 1u);
 }
+
+// A send that fails on a connection the server has reset: the request is
+// logged once, its id is given back, and the next request after
+// reconnecting goes out and is answered.
+TEST_F(RpcTest, AfterAFailedSendTheNextRequestGoesOutOnce) {
+    Calls calls;
+    bx::BXApplication::ResetProcessState();
+    bx::BaseRpc::Send(msg, calls.Fn(), false, false);
+    ASSERT_TRUE(FramesUntil([&] { return calls.size() == 1; }));
+    server.ResetConnections();
+    Settle(50);
+    // Writes into the reset connection fail sooner or later.
+    int attempts = 0;
+    while (socket->IsConnected() && attempts++ < 20) {
+        bx::BaseRpc::Send(msg, calls.Fn(), false, false);
+        Settle(20);
+    }
+    bx::BaseRpc::Send(msg, calls.Fn(), false, false);  // fails: not connected
+    Frames(2);
+    socket = Connected();
+    bx::BaseRpc::Send(msg, calls.Fn(), false, false);
+    ASSERT_TRUE(FramesUntil([&] { return calls.size() >= 2; }, 3000)) << "ids " << calls.size();
+    EXPECT_EQ(bx::BaseRpc::pendingRequestCount(), 0u);
+}

@@ -91,9 +91,9 @@ TEST_F(PlatformTest, ConfigurationFlagsAreTrueOnlyForOne) {
 
 TEST_F(PlatformTest, InstanceIsMadeOnceAndLogsTypeAndName) {
     EXPECT_EQ(&P(), &P());
-    EXPECT_TRUE(log->Contains("platform type: Android"));
+    EXPECT_EQ(bx::PlatformSdk::platformType(), bx::PlatformType::Local);  // a desktop build
+    EXPECT_TRUE(log->Contains("platform type: Local"));
     EXPECT_TRUE(log->Contains("platform name: local"));
-    EXPECT_TRUE(log->Contains(engine::LogType::Warning, "the local platform stands in"));
     EXPECT_EQ(log->Count(engine::LogType::Log, "platform type: "), 1u);
 }
 
@@ -273,7 +273,7 @@ TEST_F(PlatformTest, LoginWithoutPasswordShowsThePanelAndStoresProtected) {
     EXPECT_TRUE(Panel()->gameObject()->activeSelf());
     EXPECT_TRUE(got.empty());
     Frames(1);
-    EXPECT_EQ(Panel()->AccountField->text, "bob");  // the stored name is loaded into its field
+    EXPECT_EQ(Panel()->AccountField->text(), "bob");  // the stored name is loaded into its field
     Panel()->PasswordField->EndEdit("pa ss&word");
     Panel()->_btnLogin->Click();
     ASSERT_EQ(got.size(), 1u);

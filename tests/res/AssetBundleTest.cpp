@@ -5,6 +5,7 @@
 
 #include "engine/AssetBundle.h"
 #include "engine/FileSystem.h"
+#include "engine/Mesh.h"
 #include "engine/Template.h"
 #include "support/TestEngine.h"
 
@@ -130,6 +131,35 @@ TEST_F(AssetBundleTest, ADamagedPayloadOrTemplateLoadsAsNone) {
     ASSERT_TRUE(damaged);
     EXPECT_FALSE(damaged->LoadAsset<engine::TextAsset>("x"));
     EXPECT_TRUE(log->Contains(engine::LogType::Error, "is damaged"));
+}
+
+// Meshes load from bundles as the one mesh class the map's border meshes use
+// too; a damaged one (an index past its vertices, a cut triple) loads as none.
+TEST_F(AssetBundleTest, MeshesLoadAsTheOneMeshClassAndDamagedOnesAsNone) {
+    BundleWriter w;
+    w.Add("quad", "Mesh", R"({"vertices": [0,0,0, 1,0,0, 1,1,0, 0,1,0], "uv": [0,0, 1,0, 1,1, 0,1],
+                             "triangles": [0,1,2, 2,3,0]})");
+    w.Add("badindex", "Mesh", R"({"vertices": [0,0,0, 1,0,0, 1,1,0], "triangles": [0,1,7]})");
+    w.Add("cut", "Mesh", R"({"vertices": [0,0,0, 1,0], "triangles": []})");
+    std::string bytes = w.Build();
+    auto bundle = AssetBundle::LoadFromMemory(bytes, 0, "m");
+    ASSERT_TRUE(bundle);
+    std::shared_ptr<engine::Mesh> quad = bundle->LoadAsset<engine::Mesh>("quad");
+    ASSERT_TRUE(quad);
+    EXPECT_EQ(quad->name(), "quad");
+    EXPECT_EQ(quad->vertexCount(), 4);
+    EXPECT_EQ(quad->uv()[2], (engine::Vector2{1, 1}));
+    EXPECT_EQ(quad->triangles(), (std::vector<int>{0, 1, 2, 2, 3, 0}));
+    // Shown by a filter, then released with its bundle.
+    auto* holder = engine::GameObject::Create("holder");
+    holder->AddComponent<engine::MeshFilter>()->set_sharedMesh(quad);
+    EXPECT_FALSE(bundle->LoadAsset<engine::Mesh>("badindex"));
+    EXPECT_TRUE(log->Contains(engine::LogType::Error, "out of bounds vertices"));
+    EXPECT_FALSE(bundle->LoadAsset<engine::Mesh>("cut"));
+    EXPECT_TRUE(log->Contains(engine::LogType::Error, "x, y, z triples"));
+    bundle->Unload(true);
+    engine::Object::DestroyImmediate(holder);
+    quad.reset();
 }
 
 TEST_F(AssetBundleTest, TemplatesNestedTooDeeplyAreRefused) {

@@ -34,7 +34,7 @@ TEST_F(DownloaderTest, ASingleDownloadShowsItsTotalHandsTheBodyAndDestroysThePan
         float bar = 0;
         d->Download(Url("a"), estimate, [&](const Downloader::DownloadResult& r) {
             got = r;
-            bar = d->_slider->value;
+            bar = d->_slider->value();
         });
         EXPECT_EQ(d->totalBytes(), 1);
         EXPECT_EQ(d->_text->text, "0B/1B");

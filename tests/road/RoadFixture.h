@@ -16,6 +16,7 @@
 #include "util/Settings.h"
 #include "util/Util.h"
 #include "devserver/UpdateServer.h"
+#include "engine/IosNative.h"
 #include "engine/Network.h"
 #include "platform/PlatformSdk.h"
 #include "res/HotfixMetaInfo.h"
@@ -37,10 +38,16 @@ protected:
     }
     void TearDown() override {
         engine::Network::set_internetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        engine::IosNative::RegisterEntry(nullptr);
         AppFixture::TearDown();  // the engine closes its kept-alive connections first
         server.Stop();
         std::error_code ec;
         std::filesystem::remove_all(release, ec);
+    }
+
+    // The bundles the update release ships unchanged (never fetched).
+    static bool ShippedUnchanged(const std::string& path) {
+        return path == "AssetBundle/p/pfb_fpscounter.abundle" || path == "AssetBundle/p/pfb_assetsmanager.abundle";
     }
 
     // Boots the first scene of a package of `version` with the server addresses on loopback.
@@ -52,6 +59,11 @@ protected:
             for (const char* key : {"GsOnlineSerUrl", "OnlineTestSerUrl", "LocalSerUrl"})
                 bx::Settings::Set(key, server.BaseUrl());
             bx::PlatformSdk::SelectPlatformType(platform);
+            // A phone's native side that knows only the server's address.
+            std::string base = server.BaseUrl();
+            engine::IosNative::RegisterEntry([base](const std::string& func, const std::string&) {
+                return func == "getMainServerUrl" ? base : std::string();
+            });
             if (before) before();
         });
     }

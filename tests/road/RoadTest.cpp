@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "engine/FileSystem.h"
 #include "util/GLobal.h"
@@ -12,6 +13,7 @@
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "net/BXHttp.h"
 #include "res/BXResources.h"
 #include "res/BXVersionService.h"
 #include "res/Downloader.h"
@@ -52,7 +54,7 @@ TEST_F(RoadTest, FirstStartHotUpdatesRestartsFindsNothingMoreAndEntersTheGame) {
     EXPECT_TRUE(log->Contains("Needn't update: AssetBundle/p/pfb_fpscounter.abundle"));
     EXPECT_EQ(server.FileRequests("AssetBundle/p/pfb_fpscounter.abundle"), 0);
     for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
-        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;
+        if (ShippedUnchanged(record.Path())) continue;
         EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
     EXPECT_EQ(ReadW("_files.txt"), ServerList());  // the merged list: shipped records replaced in place, new appended
@@ -137,7 +139,7 @@ TEST_F(RoadTest, OnACarrierNetworkThePromptShowsCountAndSizeAndQuitCancels) {
     int count = 0;
     int64_t total = 0;
     for (auto& record : HotfixMetaInfo::ToList(ServerList()))
-        if (record.Path() != "AssetBundle/p/pfb_fpscounter.abundle") {
+        if (!ShippedUnchanged(record.Path())) {
             ++count;
             total += record.Size();
         }
@@ -156,7 +158,9 @@ TEST_F(RoadTest, OnACarrierNetworkThePromptShowsCountAndSizeAndQuitCancels) {
     EXPECT_TRUE(engine::Application::isQuitRequested());
 }
 
-TEST_F(RoadTest, TheSecondOfThreeFailingKeepsTheFirstFetchesNotTheThirdAndKeepsListAndVersion) {
+// A failed update leaves the previous state exactly: nothing of it is in
+// place, and list and version keep their values.
+TEST_F(RoadTest, TheSecondOfThreeFailingFetchesNotTheThirdAndLeavesThePreviousStateExactly) {
     ServeFiles({{"AssetBundle/a.abundle", "first"}, {"AssetBundle/b.abundle", "second"}, {"AssetBundle/c.abundle", "third"}});
     server.SetFileReply("AssetBundle/b.abundle", 500, "");
     server.set_force(0);
@@ -168,8 +172,9 @@ TEST_F(RoadTest, TheSecondOfThreeFailingKeepsTheFirstFetchesNotTheThirdAndKeepsL
                                 "\n http error = download failed: HTTP status 500, url=" + url + " ";
     EXPECT_EQ(TextOf(failed), "更新失败:" + errInfo);
     EXPECT_TRUE(log->Contains(engine::LogType::Error, errInfo));
-    EXPECT_EQ(ReadW("AssetBundle/a.abundle"), "first");
+    EXPECT_FALSE(ExistsW("AssetBundle/a.abundle"));
     EXPECT_FALSE(ExistsW("AssetBundle/b.abundle"));
+    EXPECT_FALSE(ExistsW("_staging"));
     EXPECT_EQ(server.FileRequests("AssetBundle/c.abundle"), 0);
     EXPECT_FALSE(ExistsW("_files.txt"));
     EXPECT_EQ(engine::PlayerPrefs::GetString("version"), "9.9.9.9");
@@ -186,24 +191,51 @@ TEST_F(RoadTest, TheSecondOfThreeFailingKeepsTheFirstFetchesNotTheThirdAndKeepsL
     EXPECT_EQ(engine::SceneManager::sceneLoadCount(), 1);
 }
 
-TEST_F(RoadTest, AFileWhoseMd5DiffersIsNotWrittenAndNamesItsAddress) {
-    server.SetFileReply("AssetBundle/resloadmanifest.abundle", 200, "tampered bytes");
-    server.set_force(0);
-    BootRoad();
-    auto* failed = WaitAlert<AlertOkN>();
-    ASSERT_NE(failed, nullptr);
-    EXPECT_NE(TextOf(failed).find("md5 mismatch"), std::string::npos);
-    EXPECT_NE(TextOf(failed).find(server.HotfixUrl() + "/AssetBundle/resloadmanifest.abundle"), std::string::npos);
-    EXPECT_FALSE(ExistsW("AssetBundle/resloadmanifest.abundle"));
-    // The next file may have been started ahead; nothing of it is kept.
-    EXPECT_FALSE(ExistsW("AssetBundle/ui/news.abundle"));
-    for (auto& entry : std::filesystem::recursive_directory_iterator(writable))
-        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
-    failed->OnClick();
-    auto* choice = WaitAlert<AlertYesNoN>();
-    ASSERT_NE(choice, nullptr);
-    choice->No();  // "退出游戏"
-    EXPECT_TRUE(engine::Application::isQuitRequested());
+// The download check compares the listed size as well as the MD5; a body
+// longer than listed ends its transfer at the listed size.
+TEST_F(RoadTest, AFileWhoseSizeOrMd5DiffersIsNotWrittenAndNamesItsAddress) {
+    const std::string path = "AssetBundle/resloadmanifest.abundle";
+    const std::string good = ReadAll(std::filesystem::path(release) / "files" / path);
+    std::string sameSize = good;
+    sameSize[sameSize.size() / 2] ^= 1;
+    struct Case {
+        const char* name;
+        std::string body;
+        int32_t listedSize;  // -1: the body's own
+        const char* why;
+    } cases[] = {
+        {"md5", sameSize, -1, "md5 mismatch"},
+        {"shorter", good.substr(0, good.size() - 1), static_cast<int32_t>(good.size()), "size mismatch"},
+        {"listed size 1 for the right bytes", good, 1, "response larger than the limit"},
+        {"longer", good + "x", static_cast<int32_t>(good.size()), "response larger than the limit"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartEngine();
+        server.SetFileReply(path, 200, c.body);
+        std::string list;
+        for (auto& record : HotfixMetaInfo::ToList(ReadAll(std::filesystem::path(release) / "files" / "_files.txt")))
+            list += record.Path() + "|" + record.Md5() + "|" +
+                    std::to_string(record.Path() == path && c.listedSize >= 0 ? c.listedSize : record.Size()) + "\n";
+        ServeList(list);
+        server.set_force(0);
+        BootRoad();
+        auto* failed = WaitAlert<AlertOkN>();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_NE(TextOf(failed).find(c.why), std::string::npos) << TextOf(failed);
+        EXPECT_NE(TextOf(failed).find(server.HotfixUrl() + "/" + path), std::string::npos);
+        EXPECT_FALSE(ExistsW(path));
+        // The next file may have been started ahead; nothing of it is kept.
+        EXPECT_FALSE(ExistsW("AssetBundle/ui/news.abundle"));
+        EXPECT_FALSE(ExistsW("_staging"));
+        failed->OnClick();
+        auto* choice = WaitAlert<AlertYesNoN>();
+        ASSERT_NE(choice, nullptr);
+        choice->No();  // "退出游戏"
+        EXPECT_TRUE(engine::Application::isQuitRequested());
+        Alert::Destroy();
+        server.ClearFileReplies();
+    }
 }
 
 TEST_F(RoadTest, PathsLeavingTheWritableFolderEndTheUpdateBeforeAnyFetch) {
@@ -223,15 +255,13 @@ TEST_F(RoadTest, PathsLeavingTheWritableFolderEndTheUpdateBeforeAnyFetch) {
     }
 }
 
-TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) {
+TEST_F(RoadTest, AnUpdateStoppedWhileDownloadingLeavesThePreviousStateAndTheNextStartRedoesIt) {
     server.SetFileDelay("AssetBundle/ui/news.abundle", 1000);  // the update is still on its way there
     BootRoad();
-    ASSERT_TRUE(RunUntil([&] { return ExistsW("AssetBundle/resloadmanifest.abundle"); }));
-    EXPECT_FALSE(ExistsW("AssetBundle/ui/news.abundle"));
+    ASSERT_TRUE(RunUntil([&] { return ExistsW("_staging/0"); }));
     RestartEngine();  // the process goes away mid-update
     EXPECT_FALSE(ExistsW("_files.txt"));
-    for (auto& entry : std::filesystem::recursive_directory_iterator(writable))
-        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    EXPECT_FALSE(ExistsW("AssetBundle/resloadmanifest.abundle"));
     EXPECT_NE(engine::PlayerPrefs::GetString("version", "9.9.9.9"), "9.9.9.10");
     server.SetFileDelay("AssetBundle/ui/news.abundle", 0);
     BootRoad();
@@ -240,9 +270,12 @@ TEST_F(RoadTest, AKilledUpdateLeavesThePreviousStateAndTheNextStartCompletesIt) 
     EXPECT_EQ(TextOf(done), "更新成功");
     EXPECT_EQ(ReadW("_files.txt"), ServerList());
     for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
-        if (record.Path() == "AssetBundle/p/pfb_fpscounter.abundle") continue;  // shipped, never fetched
+        if (ShippedUnchanged(record.Path())) continue;  // shipped, never fetched
         EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
+    for (auto& entry : std::filesystem::recursive_directory_iterator(writable))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    EXPECT_FALSE(ExistsW("_staging"));
     done->OnClick();
     ASSERT_TRUE(RunUntil([&] { return Entered(); }));
 }
@@ -265,7 +298,7 @@ TEST_F(RoadTest, APackageUpdateGoesToThePlatformAndRestartsWhenConfirmed) {
 
 TEST_F(RoadTest, ACheckThatFailsOffersRetryAndAnEmptyErrorBodyIsStillAFailure) {
     server.SetCheckReply(500, "");
-    BootRoad("9.9.9.9", {}, PlatformType::Android);
+    BootRoad("9.9.9.9", {}, PlatformType::Ios);
     auto* phone = WaitAlert<AlertYesNoN>();
     ASSERT_NE(phone, nullptr);
     EXPECT_EQ(TextOf(phone), "网络异常，请重试登录[检查游戏版本失败]。");
@@ -309,7 +342,7 @@ TEST_F(RoadTest, UnreadableRepliesAndUndefinedTypesShowTheUpdateFailedAlert) {
     }
     RestartEngine();
     server.SetCheckReply(200, R"({"type":3})");
-    BootRoad("9.9.9.9", {}, PlatformType::Android);
+    BootRoad("9.9.9.9", {}, PlatformType::Ios);
     auto* phone = WaitAlert<AlertYesNoN>();
     ASSERT_NE(phone, nullptr);
     EXPECT_EQ(TextOf(phone), "版本更新失败");
@@ -392,4 +425,131 @@ TEST_F(RoadTest, WithAVerificationKeyOnlyASignedListIsAccepted) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(TextOf(done), "更新成功");
     EXPECT_TRUE(ExistsW("AssetBundle/dll.abundle"));
+}
+
+// ---- hostile servers and damaged local state ----
+
+// The verification key is the shipped package's setting: present but
+// unusable, it stops the start before the check; absent, it is logged once.
+TEST_F(RoadTest, AnUnusableVerificationKeyStopsTheStartAndAnAbsentOneIsLogged) {
+    namespace fs = std::filesystem;
+    const char* values[] = {"\"\"", "null", "5", "\"not a key\"", "{}"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        RestartEngine();
+        std::ofstream(fs::path(readOnly) / "bx-settings.json") << "{\"FileListVerifyKey\": " << value << "}";
+        try {
+            BootRoad();
+            Frames(3);
+        } catch (const std::exception&) {
+        }
+        auto* stop = TopAlert();
+        ASSERT_NE(stop, nullptr);
+        EXPECT_NE(TextOf(stop).find("the file list's verification key (setting \"FileListVerifyKey\") is not an Ed25519 public key"),
+                  std::string::npos) << TextOf(stop);
+        EXPECT_TRUE(log->Contains(engine::LogType::Error, "is not an Ed25519 public key"));
+        EXPECT_EQ(server.CheckRequests(), 0);
+        Alert::Destroy();
+    }
+    RestartEngine();
+    fs::remove(fs::path(readOnly) / "bx-settings.json");
+    BootRoad();
+    auto* done = WaitAlert<AlertOkN>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(TextOf(done), "更新成功");
+    EXPECT_EQ(log->Count(engine::LogType::Warning, "file lists are not verified"), 1u);
+}
+
+// A damaged downloaded file that the next release leaves unchanged is
+// fetched again, and an unreadable local list counts as empty.
+TEST_F(RoadTest, DamagedLocalFilesAreFetchedAgainAndAnUnreadableLocalListCountsAsEmpty) {
+    namespace fs = std::filesystem;
+    auto updateTo = [&](const std::string& newver) {
+        server.set_newver(newver);
+        BootRoad();
+        auto* done = WaitAlert<AlertOkN>();
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(TextOf(done), "更新成功");
+        done->OnClick();
+        ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+    };
+    updateTo("9.9.9.10");
+    const std::string dll = "AssetBundle/dll.abundle";
+    const std::string good = ReadW(dll);
+
+    RestartEngine();
+    std::string damaged = good;
+    damaged[damaged.size() / 2] ^= 1;
+    std::ofstream(fs::path(writable) / dll, std::ios::binary) << damaged;
+    updateTo("9.9.9.11");
+    EXPECT_TRUE(log->Contains(engine::LogType::Warning, "the local copy of " + dll + " is not the listed file"));
+    EXPECT_EQ(ReadW(dll), good);
+    EXPECT_EQ(server.FileRequests(dll), 2);
+
+    RestartEngine();
+    std::ofstream(fs::path(writable) / "_files.txt", std::ios::binary) << "AssetBundle/dll.abundle|x|not a size\n";
+    updateTo("9.9.9.12");
+    EXPECT_TRUE(log->Contains(engine::LogType::Error, "the local file list " + writable + "/_files.txt cannot be read"));
+    EXPECT_EQ(ReadW("_files.txt"), ServerList());
+}
+
+// The check's reply is read only up to its bound, and logs and alerts show
+// only the start of a long one.
+TEST_F(RoadTest, CheckRepliesAreBoundedAndShownOnlyInPart) {
+    server.SetCheckReply(200, std::string(VersionManager::MaxReplyBytes + 1, ' '));
+    BootRoad();
+    auto* tooLong = WaitAlert<AlertYesNoN>();
+    ASSERT_NE(tooLong, nullptr);
+    EXPECT_NE(TextOf(tooLong).find("response larger than the limit"), std::string::npos) << TextOf(tooLong);
+
+    RestartEngine();
+    const std::string brackets(20000, '[');
+    server.SetCheckReply(200, brackets);
+    BootRoad();
+    auto* unreadable = WaitAlert<AlertYesNoN>();
+    ASSERT_NE(unreadable, nullptr);
+    EXPECT_TRUE(log->Contains(engine::LogType::Error, "版本更新失败:[[[[[[[[") &&
+                log->Contains(engine::LogType::Error, "[[[... (20000 bytes)"));
+    EXPECT_LT(TextOf(unreadable).size(), BXHttp::ExcerptBytes + 512);
+    for (auto& entry : log->Entries()) EXPECT_LT(entry.message.size(), BXHttp::ExcerptBytes + 1024);
+}
+
+// Links planted in the writable folder are never written through: the
+// update ends before anything is fetched and the linked places are as they were.
+TEST_F(RoadTest, PlantedLinksInTheWritableFolderAreNotWrittenThrough) {
+    namespace fs = std::filesystem;
+    const std::string outside = bxtest::MakeTempFolder("outside");
+    struct Case {
+        const char* link;
+        bool folder;
+    } cases[] = {{"AssetBundle/ui", true}, {"AssetBundle/dll.abundle", false}, {"_files.txt", false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        RestartEngine();
+        fs::remove_all(fs::path(writable) / "AssetBundle");
+        fs::remove(fs::path(writable) / "_files.txt");
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        std::ofstream(fs::path(outside) / "kept", std::ios::binary) << "kept";
+        // Installed and run once before, so the start keeps the writable folder.
+        server.set_newver("9.9.9.9");
+        BootRoad();
+        ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+        RestartEngine();
+        server.set_newver("9.9.9.10");
+        fs::create_directories((fs::path(writable) / c.link).parent_path());
+        fs::create_symlink(c.folder ? fs::path(outside) : fs::path(outside) / "kept", fs::path(writable) / c.link);
+        server.set_force(0);
+        BootRoad();
+        auto* failed = WaitAlert<AlertOkN>();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_NE(TextOf(failed).find("refused to write through the symbolic link " + writable + "/" + c.link),
+                  std::string::npos) << TextOf(failed);
+        EXPECT_EQ(ReadAll(fs::path(outside) / "kept"), "kept");
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+        EXPECT_FALSE(log->Contains("need download: " + server.HotfixUrl() + "/AssetBundle/resloadmanifest.abundle") &&
+                     ExistsW("AssetBundle/resloadmanifest.abundle"));
+        Alert::Destroy();
+    }
+    fs::remove_all(outside);
 }

@@ -218,10 +218,10 @@ TEST_F(SecondAlertSetTest, WakeWiresButtonsAndItsOwnOpenCallback) {
     yesNo->AlertText = text;
     other->SetActive(true);
     EXPECT_EQ(openedYesNo, 1);
-    scroll->verticalNormalizedPosition = 0.2f;
+    scroll->set_verticalNormalizedPosition(0.2f);
     yesNo->SetText("long");
     EXPECT_EQ(text->text, "long");
-    EXPECT_EQ(scroll->verticalNormalizedPosition, 1);
+    EXPECT_EQ(scroll->verticalNormalizedPosition(), 1);
     std::vector<std::string> calls;
     yesNo->SetNoCallback([&] { calls.push_back("no"); })->SetButtonClickCallback([&] { calls.push_back("click"); });
     yesNo->No();

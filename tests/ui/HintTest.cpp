@@ -22,7 +22,7 @@ protected:
         auto* root = engine::GameObject::Create("Root", object);
         back = engine::GameObject::Create("Back", root)->AddComponent<engine::ui::Image>();
         text = engine::GameObject::Create("Text", root)->AddComponent<engine::ui::Text>();
-        text->sizeDelta = {600, 40};
+        text->rectTransform()->set_sizeDelta({600, 40});
         hint = object->AddComponent<bx::Hint>();
         hint->Text = text;
         hint->_back = back;

@@ -247,7 +247,8 @@ class LangServiceTest : public LangTest, public ::testing::WithParamInterface<Se
 
 TEST_P(LangServiceTest, EnableRule) {
     auto& c = GetParam();
-    if (c.localType) bx::PlatformSdk::SelectPlatformType(bx::PlatformType::Local);
+    // A phone: the iOS bridge without its native side (no language settings: the defaults).
+    bx::PlatformSdk::SelectPlatformType(c.localType ? bx::PlatformType::Local : bx::PlatformType::Ios);
     if (*c.savedLang) engine::PlayerPrefs::SetString("lang", c.savedLang);
     if (c.storedEnabled >= 0) engine::PlayerPrefs::SetInt("Test+LangEnabled", c.storedEnabled);
     StartApp();

@@ -1,13 +1,22 @@
 // bx-player: boots the first scene and runs frames, headless.
 //   bx-player [--manual] [--frames N] [--dt S] [--seconds S]
 //             [--writable DIR] [--readonly DIR] [--version V] [--release]
-//             [--press-alerts]
+//             [--press-alerts] [--platform local|android|ios] [--java-classpath DIR]
+//             [--quit-after-entry] [--kill-at-update-step N]
 // Real clock at 60 frames per second by default; --manual steps the manual
 // clock as fast as it can. Exits 0 once the application has quit.
 // The text of a download panel is logged whenever it changes ("player:
 // progress ..."); --press-alerts stands for a player who presses the top
 // alert's own button (OK, or No of a two-button alert) once it has been
-// open for 30 frames, logging its text.
+// open for 30 frames, logging its text. --platform picks the platform SDK
+// (local by default); android runs the Java bridge class found on
+// --java-classpath, and since the Java machine and the IL runtime are kept
+// to processes of their own, such a run enters no gameplay assembly.
+// --quit-after-entry quits 30 frames
+// after the game was entered. --kill-at-update-step N (for the tests of
+// interrupted updates) kills the process with SIGKILL at step N of a hot
+// update's commit, logging the step first.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,10 +26,14 @@
 
 #include "boot/Boot.h"
 #include "hotfix/CodeLoader.h"
+#include "engine/AndroidJava.h"
 #include "platform/PlatformSdk.h"
 #include "engine/GameObject.h"
+#include "res/BXResources.h"
 #include "res/Downloader.h"
+#include "res/StagedUpdate.h"
 #include "ui/Alert.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -28,7 +41,8 @@
 namespace {
 void Usage() {
     std::cerr << "usage: bx-player [--manual] [--frames N] [--dt S] [--seconds S] [--writable DIR] [--readonly DIR]"
-                 " [--version V] [--release] [--press-alerts]\n";
+                 " [--version V] [--release] [--press-alerts] [--platform local|android|ios] [--java-classpath DIR]"
+                 " [--quit-after-entry] [--kill-at-update-step N]\n";
 }
 }  // namespace
 
@@ -42,6 +56,10 @@ int main(int argc, char** argv) {
     // The shipped scene runs the gameplay assembly of the bundles in its own domain.
     scene.appMode = bx::AppMode::InterpreterHotFix;
     bool pressAlerts = false;
+    bx::PlatformType platform = bx::PlatformType::Local;  // a desktop build
+    std::string javaClassPath;
+    bool quitAfterEntry = false;
+    int killAtStep = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -60,6 +78,19 @@ int main(int argc, char** argv) {
         else if (arg == "--version") scene.version = value();
         else if (arg == "--release") scene.debugLevel = bx::DebugLevel::Release;
         else if (arg == "--press-alerts") pressAlerts = true;
+        else if (arg == "--java-classpath") javaClassPath = value();
+        else if (arg == "--platform") {
+            std::string kind = value();
+            if (kind == "local") platform = bx::PlatformType::Local;
+            else if (kind == "android") platform = bx::PlatformType::Android;
+            else if (kind == "ios") platform = bx::PlatformType::Ios;
+            else {
+                Usage();
+                return 2;
+            }
+        }
+        else if (arg == "--quit-after-entry") quitAfterEntry = true;
+        else if (arg == "--kill-at-update-step") killAtStep = std::atoi(value().c_str());
         else {
             Usage();
             return 2;
@@ -68,9 +99,23 @@ int main(int argc, char** argv) {
     engine::Debug::AddSink(std::make_shared<engine::TerminalLogSink>());
     try {
         engine::Engine eng(options);
+        if (platform == bx::PlatformType::Android) {
+            scene.gameplayEntry = false;
+            engine::AndroidJava::Options java;
+            if (!javaClassPath.empty()) java.classPath = javaClassPath;
+            else java = engine::AndroidJava::CurrentOptions();
+            engine::AndroidJava::Configure(java);
+        }
         bx::PrepareRun(scene);
-        bx::PlatformSdk::SelectPlatformType(bx::PlatformType::Local);  // a desktop build
+        bx::PlatformSdk::SelectPlatformType(platform);
         engine::SceneManager::LoadSceneImmediate(scene.sceneName);
+        if (killAtStep > 0)
+            bx::StagedUpdate::SetStepHook([killAtStep](int step, const std::string& what) {
+                if (step != killAtStep) return;
+                engine::Debug::Log("player: killed at update step " + std::to_string(step) + ": " + what);
+                std::raise(SIGKILL);
+            });
+        int enteredFrames = 0;
         std::string lastProgress;
         engine::Ref<bx::AlertBase> seenAlert;
         int alertFrames = 0;
@@ -83,6 +128,7 @@ int main(int argc, char** argv) {
                     engine::Debug::Log("player: progress " + lastProgress);
                 }
             }
+            if (quitAfterEntry && bx::BXResources::HOTUPDATE_FINISHED && ++enteredFrames == 30) engine::Application::Quit();
             if (!pressAlerts) return;
             auto* root = bx::Alert::Root();
             bx::AlertBase* top = nullptr;

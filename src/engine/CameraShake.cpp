@@ -42,24 +42,15 @@ CameraShakeInstance::CameraShakeInstance(float magnitude, float roughness, float
     }
 }
 
-void CameraShakeInstance::StartFadeOut(float seconds) {
-    _fadingOut = true;
-    if (seconds > 0) {
-        _fadeOutSpeed = 1 / seconds;
-    } else {
-        _fadeOutSpeed = 0;
-        _fade = 0;
-    }
-}
+void CameraShakeInstance::StartFadeOut(float seconds) { StartFade(true, seconds); }
 
-void CameraShakeInstance::StartFadeIn(float seconds) {
-    _fadingOut = false;
-    if (seconds > 0) {
-        _fadeInSpeed = 1 / seconds;
-    } else {
-        _fadeInSpeed = 0;
-        _fade = 1;
-    }
+void CameraShakeInstance::StartFadeIn(float seconds) { StartFade(false, seconds); }
+
+void CameraShakeInstance::StartFade(bool out, float seconds) {
+    _fadingOut = out;
+    float& speed = out ? _fadeOutSpeed : _fadeInSpeed;
+    speed = seconds > 0 ? 1 / seconds : 0;
+    if (seconds <= 0) _fade = out ? 0.0f : 1.0f;  // at once
 }
 
 CameraShakeState CameraShakeInstance::CurrentState() const {

@@ -54,6 +54,8 @@ public:
     Vector3 UpdateShake(float dt);
 
 private:
+    void StartFade(bool out, float seconds);
+
     float _fade;             // present strength
     float _fadeInSpeed = 0;  // strength per second while fading in
     float _fadeOutSpeed = 0; // strength per second while fading out

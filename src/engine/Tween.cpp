@@ -200,6 +200,10 @@ struct Turn {
     Vector3 from, change;
 };
 
+// A turn of the angles that `get` reads and `set` writes (world or local).
+Tween::Ptr MakeTurn(Transform& target, Vector3 to, float duration, Vector3 (Transform::*get)() const,
+                    void (Transform::*set)(Vector3));
+
 class FadeTween final : public Tween {
 public:
     FadeTween(ui::Graphic& g, float alpha, float d) : Tween(d, g.gameObject()), _graphic(&g), _to(alpha) {}
@@ -232,6 +236,17 @@ private:
     float _from, _to;
     std::function<void(float)> _setter;
 };
+Tween::Ptr MakeTurn(Transform& target, Vector3 to, float duration, Vector3 (Transform::*get)() const,
+                    void (Transform::*set)(Vector3)) {
+    return MakeTransformTween<Turn>(
+        target, duration,
+        [to, get](Transform& t) {
+            auto from = (t.*get)();
+            return Turn{from, ShortestTurn(from, to)};
+        },
+        [set](Transform& t, Vector3 e) { (t.*set)(e); },
+        [](const Turn& turn, float e) { return turn.from + turn.change * e; });
+}
 }  // namespace
 
 // ---- [SECTION] tweens -------------------------------------------------------------
@@ -268,25 +283,11 @@ Tween::Ptr Tween::LocalMove(Transform& target, Vector3 to, float duration) {
 }
 
 Tween::Ptr Tween::Rotate(Transform& target, Vector3 to, float duration) {
-    return MakeTransformTween<Turn>(
-        target, duration,
-        [to](Transform& t) {
-            auto from = t.eulerAngles();
-            return Turn{from, ShortestTurn(from, to)};
-        },
-        [](Transform& t, Vector3 e) { t.set_eulerAngles(e); },
-        [](const Turn& turn, float e) { return turn.from + turn.change * e; });
+    return MakeTurn(target, to, duration, &Transform::eulerAngles, &Transform::set_eulerAngles);
 }
 
 Tween::Ptr Tween::LocalRotate(Transform& target, Vector3 to, float duration) {
-    return MakeTransformTween<Turn>(
-        target, duration,
-        [to](Transform& t) {
-            auto from = t.localEulerAngles();
-            return Turn{from, ShortestTurn(from, to)};
-        },
-        [](Transform& t, Vector3 e) { t.set_localEulerAngles(e); },
-        [](const Turn& turn, float e) { return turn.from + turn.change * e; });
+    return MakeTurn(target, to, duration, &Transform::localEulerAngles, &Transform::set_localEulerAngles);
 }
 
 Tween::Ptr Tween::Fade(ui::Graphic& target, float alpha, float duration) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "support/UiScene.h"
@@ -46,6 +47,18 @@ TEST_F(CityCameraTest, WakeTakesTheViewAngleTheScreenAndTheCentre) {
     EXPECT_EQ(city->GetPosOffset(), (Vector3{2, 5.72f, -1}));
     engine::Object::DestroyImmediate(holder);
     EXPECT_EQ(_CityTouchMovePer::Instance(), nullptr);
+}
+
+TEST_F(CityCameraTest, AScreenOfNoSizeGivesNoScreenFactors) {
+    engine::Screen::SetResolution(0, 0);
+    auto* other = engine::GameObject::Create("OtherCity");
+    other->SetActive(false);
+    auto* c = other->AddComponent<_CityTouchMovePer>();
+    c->camera = city->camera;
+    other->SetActive(true);
+    EXPECT_EQ(c->ScreenH, 0);
+    EXPECT_EQ(c->ScreenW, 0);
+    EXPECT_EQ(_CityTouchMovePer::Instance(), c);  // the last one woken
 }
 
 TEST_F(CityCameraTest, ScriptedMovesStayWithinFourOfTheCentre) {

@@ -15,10 +15,20 @@ namespace {
 
 int g_sink = 0;
 
+// The framework's own bundles (templates, language source) in a read-only folder.
+void ShipFrameworkBundles(const std::filesystem::path& readOnly) {
+    for (const char* folder : {"p", "o"}) {
+        std::filesystem::create_directories(readOnly / "AssetBundle" / folder);
+        std::filesystem::copy(std::filesystem::path(BX_FRAMEWORK_BUNDLES) / folder, readOnly / "AssetBundle" / folder,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 struct AppRun {
     AppRun() {
         auto dir = std::filesystem::temp_directory_path() / "bx-bench-app";
         std::filesystem::create_directories(dir);
+        ShipFrameworkBundles(dir);
         engine::EngineOptions o;
         o.writableFolder = dir.string();
         o.readOnlyFolder = dir.string();

@@ -78,6 +78,15 @@ size_t Append(char* data, size_t size, size_t count, void* out) {
 }
 }  // namespace
 
+// The framework's own bundles (templates, language source) in a read-only folder.
+static void ShipFrameworkBundles(const std::filesystem::path& readOnly) {
+    for (const char* folder : {"p", "o"}) {
+        std::filesystem::create_directories(readOnly / "AssetBundle" / folder);
+        std::filesystem::copy(std::filesystem::path(BX_FRAMEWORK_BUNDLES) / folder, readOnly / "AssetBundle" / folder,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 static void BM_HotUpdate(benchmark::State& state) {
     auto& release = TheRelease();
     fs::path w = release.root / "w", r = release.root / "r";
@@ -86,6 +95,7 @@ static void BM_HotUpdate(benchmark::State& state) {
         fs::remove_all(w);
         fs::create_directories(w);
         fs::create_directories(r);
+        ShipFrameworkBundles(r);
         std::ofstream(r / "_files.txt");  // the shipped list: empty
         engine::EngineOptions options;
         options.writableFolder = w.string();

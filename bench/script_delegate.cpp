@@ -1,5 +1,8 @@
-// One native-to-script call of a bound delegate (a script Func<int,int>
-// converted through its registered shape) beside a plain std::function call.
+// One native-to-script call of a bound delegate of one int argument and an
+// int result (a script Func<int,int> converted through its registered
+// shape): through its Invoke's unmanaged thunk (the bridge's way), beside
+// the runtime's invoke of the same delegate (the peer) and a plain
+// std::function call (for context).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -27,12 +30,14 @@ struct ScriptRun {
         std::ifstream in(CSharpDir() / "ScriptFixtures.dll", std::ios::binary);
         domain->LoadAssembly("ScriptFixtures", std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
         bx::ILRAdaptor::Init(*domain);
-        auto del = std::get<script::ObjectHandle>(
-            domain->FindType("Fixtures.Hooks").FindMethod("Doubler", 0).Invoke({}));
+        del = std::get<script::ObjectHandle>(domain->FindType("Fixtures.Hooks").FindMethod("Doubler", 0).Invoke({}));
         doubler = script::ToNative<int32_t(int32_t)>(del);
+        prepared = script::detail::PrepareDelegate(del);
     }
     std::shared_ptr<script::Domain> domain;
+    script::ObjectHandle del;
     engine::Delegate<int32_t(int32_t)> doubler;
+    std::shared_ptr<const void> prepared;
 };
 
 ScriptRun& Run() {
@@ -40,7 +45,7 @@ ScriptRun& Run() {
     return run;
 }
 
-void BM_ScriptDelegateCall(benchmark::State& state) {
+void BM_ScriptDelegateThunk(benchmark::State& state) {
     auto& d = Run().doubler;
     int32_t v = 1;
     for (auto _ : state) {
@@ -48,7 +53,19 @@ void BM_ScriptDelegateCall(benchmark::State& state) {
         benchmark::DoNotOptimize(v);
     }
 }
-BENCHMARK(BM_ScriptDelegateCall);
+BENCHMARK(BM_ScriptDelegateThunk);
+
+void BM_ScriptDelegateRuntimeInvoke(benchmark::State& state) {
+    const void* p = Run().prepared.get();
+    int32_t v = 1;
+    for (auto _ : state) {
+        int32_t arg = v & 0xFFFF;
+        void* params[] = {&arg};
+        script::detail::InvokePreparedWords(p, params, &v, sizeof v);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_ScriptDelegateRuntimeInvoke);
 
 void BM_StdFunctionCall(benchmark::State& state) {
     std::function<int32_t(int32_t)> f = [](int32_t x) { return x * 2; };

@@ -7,17 +7,17 @@
 #include "FuzzSupport.h"
 #include "engine/Exceptions.h"
 #include "res/FileListSignature.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static engine::Engine eng(bxfuzz::Options());
     bxfuzz::WriteFile(eng.options().readOnlyFolder + "/bx-settings.json", data, size);
-    bx::Settings::Reset();
+    bx::DeploymentSettings::Reset();
     for (const char* key : {"GsOnlineSerUrl", "GameServerPort", "FileListVerifyKey", "UpdateTestAccessCode", ""}) {
-        (void)bx::Settings::GetString(key, "default");
-        (void)bx::Settings::Has(key);
+        (void)bx::DeploymentSettings::GetString(key, "default");
+        (void)bx::DeploymentSettings::Has(key);
     }
-    (void)bx::Settings::CheckAccessCode("UpdateTestAccessCode", "plumtree", "plumtree");
+    (void)bx::DeploymentSettings::CheckAccessCode("UpdateTestAccessCode", "plumtree", "plumtree");
     try {
         (void)bx::FileListSignature::CheckKey();
     } catch (const engine::Exception&) {

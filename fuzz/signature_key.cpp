@@ -9,14 +9,14 @@
 
 #include "engine/Exceptions.h"
 #include "res/FileListSignature.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     size_t a = text.find('\x01');
     size_t b = a == std::string::npos ? std::string::npos : text.find('\x01', a + 1);
     if (b == std::string::npos) return 0;
-    bx::Settings::Set(bx::FileListSignature::SettingVerifyKey, text.substr(0, a));
+    bx::DeploymentSettings::Set(bx::FileListSignature::SettingVerifyKey, text.substr(0, a));
     const std::string signature = text.substr(a + 1, b - a - 1);
     const std::string list = text.substr(b + 1);
     try {

@@ -55,19 +55,25 @@ namespace Fixtures {
             GC.WaitForPendingFinalizers();
         }
         public static Action<long> Unregistered() { return v => { }; }
+        // A toggle's value event, and a comparison of messages for a native sort.
+        public static Engine.Events.UIAction<bool> Toggle() { return on => { Last = "toggle " + on; ++Calls; }; }
+        public static Comparison<IMessage> ByIdDescending() {
+            return (a, b) => ((Login)b).id.CompareTo(((Login)a).id);
+        }
+        public static Func<IMessage, IMessage, int> UnconvertedComparison() { return (a, b) => 0; }
         public static Action<string> Thrower() { return s => { throw new InvalidOperationException("hook failed: " + s); }; }
         public static string GetLast() { return Last; }
         public static int GetCalls() { return Calls; }
         public static int GetLastThread() { return LastThread; }
         public static int MainThread() { return Thread.CurrentThread.ManagedThreadId; }
         public static bool RegisterEnter() {
-            return BXApplication.RegisterEvent("OnEnterGame", s => { Last = "entered " + s; ++Calls; });
+            return BXApplication.Instance().RegisterEvent("OnEnterGame", s => { Last = "entered " + s; ++Calls; });
         }
         public static bool RegisterOn(string evt) {
-            return BXApplication.RegisterEvent(evt, s => { Last = evt + ":" + s; ++Calls; });
+            return BXApplication.Instance().RegisterEvent(evt, s => { Last = evt + ":" + s; ++Calls; });
         }
         public static string CallNativeThrow() {
-            try { BXApplication.RegisterEvent("x", null); return "no throw"; }
+            try { BaseRpc.Send(null, null); return "no throw"; }
             catch (Exception e) { return e.GetType().Name + ": " + e.Message; }
         }
         public static void LogLine(string s) { Engine.Debug.Log(s); }

@@ -1,7 +1,10 @@
 // The sample gameplay: entered once per application object with
 // 2147483647, it greets, registers the network hooks, connects socket 0 to
 // the game server, sends three requests and logs their replies in order (and
-// the server's push), shows an alert and quits after a short session.
+// the server's push), shows an alert and quits after a short session. A
+// script component on its own object keeps the session's clock: a routine
+// that counts the session's seconds and a timer it holds by its handle; a
+// per-frame callback registered at entry removes itself on its first run.
 using System;
 using System.Text;
 using System.Threading;
@@ -28,6 +31,25 @@ namespace Demo {
     }
 }
 
+// The session's clock: a script component on the object "GamePlay".
+public class SessionClock : Engine.MonoBehaviour {
+    BXTimer _timer;
+    int _seconds;
+
+    void Awake() { _timer = new BXTimer(1); }
+    void Start() { StartCoroutine(Count()); }
+    void Update() { _timer.PerSecond(); }
+    void OnDestroy() { _timer.Dispose(); }
+
+    System.Collections.IEnumerator Count() {
+        while (true) {
+            yield return new Engine.WaitForSeconds(1f);
+            ++_seconds;
+            Engine.Debug.Log("GamePlay clock: " + _seconds + " s");
+        }
+    }
+}
+
 public class Game {
     public static float SessionSeconds = 2f;
     public const int RequestCount = 3;
@@ -44,8 +66,10 @@ public class Game {
     int _ended;
 
     public void Awake(int token) {
-        Engine.Debug.Log("GamePlay (" + Build + ") awake " + token + (BXApplication.IsFirstEntryGame() ? " (first entry)" : " (restart)"));
-        BXApplication.RegisterEvent("OnApplicatonQuit", OnQuit);
+        Engine.Debug.Log("GamePlay (" + Build + ") awake " + token + (BXApplication.IsFirstEntryGame ? " (first entry)" : " (restart)"));
+        BXApplication.Instance().RegisterEvent("OnApplicatonQuit", OnQuit);
+        BXApplication.Instance().Updater.Add(OnFirstUpdate);
+        new Engine.GameObject("GamePlay").AddComponent<SessionClock>();
         BXApplication.PerformInNextFrame(() => Engine.Debug.Log("GamePlay first frame"));
         BXApplication.RegisterSyncTimestamp(ts => _serverTime = ts);
         MessageHandler.OnGame = BaseRpc.OnGame;
@@ -101,4 +125,10 @@ public class Game {
     }
 
     void OnQuit(string text) { Engine.Debug.Log("GamePlay quit: " + text); }
+
+    // Runs once: it removes itself from the per-frame callbacks.
+    void OnFirstUpdate() {
+        BXApplication.Instance().Updater.Remove(OnFirstUpdate);
+        Engine.Debug.Log("GamePlay first update (" + BXApplication.Instance().Updater.Count + " left)");
+    }
 }

@@ -1,7 +1,7 @@
 #include "app/BXAppConfiguration.h"
 
 #include "app/BXApplication.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 
@@ -23,7 +23,7 @@ void BXAppConfiguration::SaveDebugLevel(DebugLevel level) {
 }
 
 bool BXAppConfiguration::SwitchTestMode(const std::string& password) {
-    if (!Settings::CheckAccessCode(SettingTestModeAccessCode, PsdForTestModeSwitch, password)) return false;
+    if (!DeploymentSettings::CheckAccessCode(SettingTestModeAccessCode, PsdForTestModeSwitch, password)) return false;
     auto& app = BXApplication::Instance();
     app.set_debugLevel(app.DebugEnable() ? DebugLevel::Release : DebugLevel::Dev);
     return true;

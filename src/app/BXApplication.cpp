@@ -173,9 +173,7 @@ void BXApplication::Start() {
 }
 
 void BXApplication::InitFpsShow() {
-    auto fpsTemplate = BXResources::LoadTemplate("pfb_FpsCounter");
-    if (!fpsTemplate) throw engine::NullReferenceException(kNullReference);
-    auto* made = fpsTemplate->Instantiate();
+    auto* made = BXResources::LoadInstance("pfb_FpsCounter");
     auto* counter = made->GetComponent<FpsCounter>();
     if (!counter) throw engine::NullReferenceException(kNullReference);
     _fpsCounter = engine::Ref<FpsCounter>(counter);

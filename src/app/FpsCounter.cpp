@@ -2,7 +2,6 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Format.h"
-#include "engine/Template.h"
 #include "engine/Time.h"
 
 namespace bx {
@@ -30,16 +29,6 @@ void FpsCounter::Update() {
         if (_text) _text->text = engine::FormatFloating(rate, true, "f2");
         _fps = 0;
     }
-}
-
-std::shared_ptr<engine::ObjectTemplate> FpsCounter::CreateTemplate() {
-    return std::make_shared<engine::ObjectTemplate>("pfb_FpsCounter", [](engine::GameObject* parent) {
-        auto* root = engine::GameObject::Create("pfb_FpsCounter(Clone)", parent);
-        auto* label = engine::GameObject::Create("Text", root);
-        label->AddComponent<engine::ui::Text>();
-        root->AddComponent<FpsCounter>();
-        return root;
-    });
 }
 
 // ---- [SECTION] LoadingProfiler ---------------------------------------------------

@@ -6,10 +6,6 @@
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class FpsCounter : public engine::Component {
@@ -20,8 +16,6 @@ public:
     bool IsVisible() const;
     float LastRate() const { return _lastRate; }
 
-    // The built-in template "pfb_FpsCounter": the counter with its text.
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
 protected:
     void Start() override;

@@ -1,7 +1,8 @@
 #pragma once
 // Base of the application services. The application object creates each
 // service, registers it by its class name and drives it through wake,
-// start, per-frame update, pause, quit and terminate.
+// start, per-frame update, pause, quit and terminate. Each step does nothing
+// unless the service overrides it.
 #include <cstdint>
 #include <string>
 
@@ -15,12 +16,12 @@ public:
 
     uint32_t priority = 0;
 
-    virtual void OnApplicationAwake(BXApplication& context) = 0;
-    virtual void OnApplicationStart(BXApplication& context) = 0;
-    virtual void OnApplicationPause(bool pause) = 0;
-    virtual void OnApplicationQuit() = 0;
-    virtual void Update() = 0;
-    virtual void Terminate() = 0;
+    virtual void OnApplicationAwake(BXApplication& context) {}
+    virtual void OnApplicationStart(BXApplication& context) {}
+    virtual void OnApplicationPause(bool pause) {}
+    virtual void OnApplicationQuit() {}
+    virtual void Update() {}
+    virtual void Terminate() {}
 
     // The run-time class name without namespace ("BXVersionService").
     std::string ClassName() const;

@@ -3,14 +3,12 @@
 #include <filesystem>
 
 #include "app/BXApplication.h"
-#include "app/FpsCounter.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "util/Util.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/CrashReporter.h"
 #include "engine/FileSystem.h"
-#include "engine/Localization.h"
 #include "engine/LogConsole.h"
 #include "engine/SceneManager.h"
 #include "hotfix/BXGameService.h"
@@ -20,8 +18,6 @@
 #include "ui/BXScreenAdapterService.h"
 #include "hotfix/CodeLoader.h"
 #include "net/BXServerConfig.h"
-#include "net/NetworkLoading.h"
-#include "platform/LocalAccount.h"
 #include "platform/PlatformSdk.h"
 #include "res/NewAssetsManager.h"
 #include "res/BXResources.h"
@@ -29,16 +25,11 @@
 #include "res/FileStrategy.h"
 #include "res/HotfixMetaInfo.h"
 #include "res/BXVersionService.h"
-#include "res/Downloader.h"
 #include "res/VersionManager.h"
 #include "script/Runtime.h"
-#include "ui/Alert.h"
 #include "ui/BXLangLocalConfig.h"
 #include "ui/BXLangService.h"
-#include "ui/Hint.h"
 #include "ui/Lang.h"
-#include "ui/LocalizationConfig.h"
-#include "ui/TouchBlockLayer.h"
 
 namespace bx {
 
@@ -94,9 +85,10 @@ void InstallServices(BXApplication& app) {
 void PrepareRun(const FirstSceneOptions& options) {
     BXApplication::ResetProcessState();
     BXApplication::SetServiceInstaller(InstallServices);
-    Settings::Reset();
+    DeploymentSettings::Reset();
     PlatformSdk::Reset();
     BXResources::HOTUPDATE_FINISHED = false;
+    BxResUnit::Reset();  // no bundle, cache or folder of an earlier run
     BXVersionService::resultCallback = nullptr;
     VersionManager::ResetProcessState();
     NewAssetsManager::ResetProcessState();
@@ -104,20 +96,10 @@ void PrepareRun(const FirstSceneOptions& options) {
     BXGameService::SetEntryEnabled(options.gameplayEntry);
     CodeLoader::SetDllProvider(LoadGameplayAssembly);
     CodeLoader::SetAssetUnloader([](const std::string& name) { BxResUnit::Unload(name); });
-    BXResources::ClearBuiltinTemplates();
-    BXResources::RegisterBuiltinTemplate(FpsCounter::CreateTemplate());
     Lang::Reset();
     BXLangLocalConfig::Reset();
     BXServerConfig::Reset();
     engine::CrashReporter::Reset();
-    // Built into the player until the bundles carry them.
-    Alert::RegisterBuiltinTemplates();
-    BXResources::RegisterBuiltinTemplate(Hint::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(TouchBlockLayer::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(LocalAccount::CreateTemplate());
-    engine::LanguageSource::RegisterAsset(LocalizationConfig::LangSourceFile(), BXLangService::BuiltinSource());
-    BXResources::RegisterBuiltinTemplate(NetworkLoading::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(Downloader::CreateTemplate());
     engine::SceneManager::RegisterScene(options.sceneName, 0, [options] { BuildFirstScene(options); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Localization.h"
 #include "engine/Mesh.h"
 #include "engine/Template.h"
 
@@ -242,6 +243,7 @@ void RegisterBuiltinTypes() {
         RuntimeAnimatorController::StaticType();
         Flare::StaticType();
         ScriptableObject::StaticType();
+        LanguageSource::StaticType();
         return true;
     }();
     (void)done;

@@ -1,4 +1,6 @@
 #include "engine/AssetBundle.h"
+#include "engine/Strings.h"
+#include "engine/WebRequest.h"
 
 #include <zlib.h>
 
@@ -10,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
+#include "engine/JsonValue.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Template.h"
@@ -35,10 +38,7 @@ std::vector<std::shared_ptr<Object>>& KeptObjects() {
     return kept;
 }
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+using strings::Lower;
 
 uint32_t Crc(std::string_view bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -95,7 +95,16 @@ std::shared_ptr<AssetBundle> Fail(const std::string& path, const std::string& wh
     return nullptr;
 }
 
+// A bundle of a read-only folder that is an address (a packaged folder
+// served over HTTP) is fetched whole, blocking, as the packaged folder's
+// files are read on a phone.
 bool ReadWhole(const std::string& path, std::string& out) {
+    if (path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0) {
+        auto fetched = WebRequest::Fetch(path, 60);
+        if (!fetched.error.empty() || fetched.responseCode != 200) return false;
+        out = std::move(fetched.body);
+        return true;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -251,12 +260,14 @@ void AssetBundle::RegisterScenes() {
             continue;
         }
         // A scene is a list of root object nodes: {"roots": [node, ...]}.
-        std::vector<std::shared_ptr<ObjectTemplate>> roots;
-        auto data = nlohmann::json::parse(payload, nullptr, false);
+        std::vector<std::pair<std::shared_ptr<ObjectTemplate>, std::string>> roots;
+        auto data = Json::Value::parse(payload, nullptr, false);
         bool ok = data.is_object() && data.contains("roots") && data["roots"].is_array();
         if (ok) {
             try {
-                for (auto& node : data["roots"]) roots.push_back(ObjectTemplate::FromJson(e.name, node.dump()));
+                for (auto& node : data["roots"])
+                    roots.emplace_back(ObjectTemplate::FromJson(e.name, node.dump()),
+                                       node.is_object() ? node.value("name", std::string()) : std::string());
             } catch (const std::exception& ex) {
                 Debug::LogError("bundle '" + _path + "': scene '" + e.name + "': " + ex.what());
                 continue;
@@ -272,9 +283,9 @@ void AssetBundle::RegisterScenes() {
                 Debug::LogError("scene '" + sceneName + "' cannot be loaded: its bundle has been unloaded");
                 return;
             }
-            for (auto& root : roots) {
+            for (auto& [root, name] : roots) {
                 auto* made = root->Instantiate(nullptr);
-                made->set_name(root->data()->value("name", std::string()));
+                made->set_name(name);
             }
         });
     }

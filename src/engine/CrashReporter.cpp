@@ -8,7 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
-#include "engine/JsonRecord.h"
+#include "engine/JsonValue.h"
 #include "engine/Log.h"
 
 namespace engine::CrashReporter {

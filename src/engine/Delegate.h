@@ -38,6 +38,9 @@ public:
         return (*_fn)(std::forward<A>(args)...);
     }
     bool operator==(const Delegate& o) const noexcept { return _target == o._target && _method == o._method; }
+    // The identity that equality compares (bridges file delegates by it).
+    const void* target() const noexcept { return _target; }
+    const void* method() const noexcept { return _method; }
     bool operator!=(const Delegate& o) const noexcept { return !(*this == o); }
 
 private:

@@ -1,4 +1,5 @@
 #include "engine/Desktop.h"
+#include "engine/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,8 +42,7 @@ std::vector<std::string>& List() {
     return list;
 }
 bool Acceptable(const std::string& url) {
-    std::string lower = url.substr(0, 8);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string lower = strings::Lower(url.substr(0, 8));
     bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
     if (!scheme) return false;
     return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; });

@@ -516,6 +516,39 @@ std::string FormatArg::ToString(std::string_view spec) const {
 
 // ---- [SECTION] composite format ---------------------------------------------
 
+std::string FormatLenient(std::string_view format, const std::vector<std::string>& args, LenientOptions options) {
+    std::string out;
+    out.reserve(format.size());
+    size_t filled = 0;
+    for (size_t i = 0; i < format.size();) {
+        char c = format[i];
+        if (options.braceEscapes && (c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
+            out += c;
+            i += 2;
+            continue;
+        }
+        if (c == '{' && filled < options.maxFills) {
+            size_t j = i + 1;
+            size_t index = 0;
+            bool digits = false;
+            while (j < format.size() && format[j] >= '0' && format[j] <= '9' && index < 100000) {
+                index = index * 10 + static_cast<size_t>(format[j] - '0');
+                digits = true;
+                ++j;
+            }
+            if (digits && j < format.size() && format[j] == '}' && index < args.size()) {
+                out += args[index];
+                ++filled;
+                i = j + 1;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 std::string Format(std::string_view format, const FormatArg* args, size_t count) {
     std::string out;
     out.reserve(format.size() + 16 * count);

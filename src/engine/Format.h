@@ -12,6 +12,7 @@
 // Any other spec is a custom pattern: '0' and '#' placeholders, '.', ','
 // grouping or scaling, '%', per-mille, "E+0" exponents, quoted or escaped
 // literal text, and up to three ';' sections (positive; negative; zero).
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -54,6 +55,16 @@ private:
 // format or an index past the arguments.
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args);
 std::string Format(std::string_view format, const FormatArg* args, size_t count);
+
+// The lenient form, for texts that come from translations, servers and the
+// gameplay: a placeholder "{N}" (digits only) whose argument is given takes
+// that argument's text; anything else (a placeholder past the arguments, one
+// with an alignment or a format, a stray brace) stays as written. Never throws.
+struct LenientOptions {
+    bool braceEscapes = true;       // "{{" and "}}" give one brace
+    size_t maxFills = SIZE_MAX;     // placeholders filled, in text order; later ones stay
+};
+std::string FormatLenient(std::string_view format, const std::vector<std::string>& args, LenientOptions options = {});
 
 // GCC 12 reports the text alternative of an argument as "maybe uninitialized"
 // once the argument array is inlined into a sanitized build; it is not.

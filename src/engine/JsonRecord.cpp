@@ -1,12 +1,24 @@
 #include "engine/JsonRecord.h"
 
 #include "engine/Format.h"
+#include "engine/JsonValue.h"
 
 namespace engine::Json {
 
 namespace {
 constexpr int kMaxDepth = 128;
+
+template <class T>
+void ReadField(const Value& in, const char* name, T& field) {
+    auto it = in.find(name);
+    if (it == in.end()) return;
+    try {
+        field = it->template get<T>();
+    } catch (const nlohmann::json::exception& e) {
+        throw FormatException(std::string("JSON field '") + name + "': " + e.what());
+    }
 }
+}  // namespace
 
 Value Parse(std::string_view text) {
     try {
@@ -33,5 +45,34 @@ std::string TextForm(const Value& value) {
         default: return Dump(value);
     }
 }
+
+struct RecordWriter::Impl {
+    Value out = Value::object();
+};
+
+RecordWriter::RecordWriter() : _impl(std::make_unique<Impl>()) {}
+RecordWriter::~RecordWriter() = default;
+void RecordWriter::operator()(const char* name, const std::string& field) { _impl->out[name] = field; }
+void RecordWriter::operator()(const char* name, int32_t field) { _impl->out[name] = field; }
+void RecordWriter::operator()(const char* name, int64_t field) { _impl->out[name] = field; }
+void RecordWriter::operator()(const char* name, bool field) { _impl->out[name] = field; }
+void RecordWriter::operator()(const char* name, double field) { _impl->out[name] = field; }
+std::string RecordWriter::Text() const { return Dump(_impl->out); }
+
+struct RecordReader::Impl {
+    Value in;
+};
+
+RecordReader::RecordReader(std::string_view text) : _impl(std::make_unique<Impl>()) {
+    _impl->in = Parse(text);
+    if (!_impl->in.is_object())
+        throw FormatException("JSON record expected an object, got " + std::string(_impl->in.type_name()));
+}
+RecordReader::~RecordReader() = default;
+void RecordReader::operator()(const char* name, std::string& field) { ReadField(_impl->in, name, field); }
+void RecordReader::operator()(const char* name, int32_t& field) { ReadField(_impl->in, name, field); }
+void RecordReader::operator()(const char* name, int64_t& field) { ReadField(_impl->in, name, field); }
+void RecordReader::operator()(const char* name, bool& field) { ReadField(_impl->in, name, field); }
+void RecordReader::operator()(const char* name, double& field) { ReadField(_impl->in, name, field); }
 
 }  // namespace engine::Json

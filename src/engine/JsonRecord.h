@@ -11,67 +11,82 @@
 // ToJson writes every field under its name, in that order. FromJson reads an
 // object; a key that is absent leaves the field at its default, a key of the
 // wrong kind or a text that is not a JSON object throws FormatException.
+// Fields are texts, integers, booleans, real numbers or enumerations (as
+// their number).
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/Exceptions.h"
 
 namespace engine::Json {
 
-using Value = nlohmann::ordered_json;
+class RecordWriter {
+public:
+    RecordWriter();
+    ~RecordWriter();
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
 
-// Parses outside input. Malformed text, or nesting deeper than 128 levels,
-// throws FormatException with the reader's message.
-Value Parse(std::string_view text);
-// Compact text; invalid UTF-8 in texts is replaced, never thrown.
-std::string Dump(const Value& value);
-// The text form of a value as the framework shows it: a string gives its
-// text, an integer its decimal text, a real number its shortest text, a
-// boolean "True"/"False", null the empty text, arrays and objects their JSON.
-std::string TextForm(const Value& value);
-
-namespace detail {
-struct Writer {
-    Value& out;
-    template <class T>
-    void operator()(const char* name, const T& field) { out[name] = field; }
-};
-struct Reader {
-    const Value& in;
-    template <class T>
-    void operator()(const char* name, T& field) {
-        auto it = in.find(name);
-        if (it == in.end()) return;
-        try {
-            field = it->template get<T>();
-        } catch (const nlohmann::json::exception& e) {
-            throw FormatException(std::string("JSON field '") + name + "': " + e.what());
-        }
+    void operator()(const char* name, const std::string& field);
+    void operator()(const char* name, int32_t field);
+    void operator()(const char* name, int64_t field);
+    void operator()(const char* name, bool field);
+    void operator()(const char* name, double field);
+    template <class E>
+        requires std::is_enum_v<E>
+    void operator()(const char* name, E field) {
+        (*this)(name, static_cast<std::underlying_type_t<E>>(field));
     }
+    // The compact text of the object written so far.
+    std::string Text() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
 };
-}  // namespace detail
+
+class RecordReader {
+public:
+    // Throws FormatException when the text is not JSON or not an object.
+    explicit RecordReader(std::string_view text);
+    ~RecordReader();
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    void operator()(const char* name, std::string& field);
+    void operator()(const char* name, int32_t& field);
+    void operator()(const char* name, int64_t& field);
+    void operator()(const char* name, bool& field);
+    void operator()(const char* name, double& field);
+    template <class E>
+        requires std::is_enum_v<E>
+    void operator()(const char* name, E& field) {
+        auto number = static_cast<std::underlying_type_t<E>>(field);
+        (*this)(name, number);
+        field = static_cast<E>(number);
+    }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
 
 template <class R>
-Value ToValue(R record) {
-    Value out = Value::object();
-    record.VisitFields(detail::Writer{out});
-    return out;
+std::string ToJson(R record) {
+    RecordWriter writer;
+    record.VisitFields(writer);
+    return writer.Text();
 }
 
 template <class R>
-std::string ToJson(const R& record) { return Dump(ToValue(record)); }
-
-template <class R>
-R FromValue(const Value& value) {
-    if (!value.is_object()) throw FormatException("JSON record expected an object, got " + std::string(value.type_name()));
+R FromJson(std::string_view text) {
+    RecordReader reader(text);
     R record{};
-    record.VisitFields(detail::Reader{value});
+    record.VisitFields(reader);
     return record;
 }
-
-template <class R>
-R FromJson(std::string_view text) { return FromValue<R>(Parse(text)); }
 
 }  // namespace engine::Json

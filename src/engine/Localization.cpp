@@ -1,10 +1,11 @@
 #include "engine/Localization.h"
+#include "engine/Strings.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "engine/Exceptions.h"
-#include "engine/JsonRecord.h"
+#include "engine/JsonValue.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -14,7 +15,6 @@ struct State {
     std::vector<std::shared_ptr<LanguageSource>> sources;
     std::string code, name;
     bool changeCulture = true;
-    std::map<std::string, std::shared_ptr<LanguageSource>> assets;
 };
 State& S() {
     static State s;
@@ -33,10 +33,8 @@ std::vector<std::string> SplitCodePoints(const std::string& s) {
     return out;
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
+// Terms and language codes are trimmed of these.
+std::string Trim(const std::string& s) { return strings::Trim(s, " \t\r\n"); }
 }  // namespace
 
 // ---- [SECTION] sources --------------------------------------------------------------
@@ -65,14 +63,15 @@ std::shared_ptr<LanguageSource> LanguageSource::FromJson(std::string_view json) 
     return source;
 }
 
-void LanguageSource::RegisterAsset(const std::string& name, std::shared_ptr<LanguageSource> source) {
-    S().assets[name] = std::move(source);
+const AssetType& LanguageSource::StaticType() {
+    static const AssetType& t =
+        AssetType::Register("LanguageSource", &ObjectType(), [](const std::string& name, const std::string& payload) {
+            auto source = FromJson(payload);
+            source->set_name(name);
+            return std::static_pointer_cast<Object>(source);
+        });
+    return t;
 }
-std::shared_ptr<LanguageSource> LanguageSource::LoadAsset(const std::string& name) {
-    auto it = S().assets.find(name);
-    return it == S().assets.end() ? nullptr : it->second;
-}
-void LanguageSource::ClearAssets() { S().assets.clear(); }
 
 void LanguageSource::AddLanguage(LanguageData language) {
     for (auto& l : _languages)

@@ -2,7 +2,8 @@
 // The localization base: language sources (a term table per language),
 // the current language, the right-to-left fix. Main thread only.
 //
-// A language source is an asset: a JSON object
+// A language source is an asset (type "LanguageSource", loaded from the
+// bundles like any other): a JSON object
 //   {"languages":[{"code":"en","name":"English","rtl":false}, ...],
 //    "terms":{"<term>":{"en":"...","fr":"..."}, ...}}
 // Terms are kept as loaded; RebuildDictionary makes the lookup table.
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Asset.h"
+
 namespace engine {
 
 struct LanguageData {
@@ -19,16 +22,13 @@ struct LanguageData {
     bool rightToLeft = false;
 };
 
-class LanguageSource {
+class LanguageSource : public Asset {
 public:
+    static const AssetType& StaticType();
+    const AssetType& type() const override { return StaticType(); }
+
     // Reads a source; malformed text throws FormatException.
     static std::shared_ptr<LanguageSource> FromJson(std::string_view json);
-
-    // Assets by name: a source registered here is what loading that name
-    // gives (built-in sources, tests). Names match exactly.
-    static void RegisterAsset(const std::string& name, std::shared_ptr<LanguageSource> source);
-    static std::shared_ptr<LanguageSource> LoadAsset(const std::string& name);
-    static void ClearAssets();
 
     void AddLanguage(LanguageData language);
     void SetTerm(const std::string& term, const std::string& code, const std::string& translation);

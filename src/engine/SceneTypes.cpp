@@ -1,10 +1,9 @@
 // The engine's component types by name, with the fields data templates set.
-#include <nlohmann/json.hpp>
-
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/JsonValue.h"
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
 #include "engine/UI.h"
@@ -12,30 +11,47 @@
 namespace engine::detail {
 
 namespace {
-Vector2 ReadVector2(const nlohmann::json& j) {
-    if (!j.is_array() || j.size() != 2) throw nlohmann::json::type_error::create(302, "expected two numbers", &j);
-    return {j[0].get<float>(), j[1].get<float>()};
+using Json = engine::Json::Value;
+
+float Number(const Json& j) {
+    if (!j.is_number()) throw FormatException("expected a number, not " + engine::Json::Dump(j));
+    return j.get<float>();
 }
-Vector3 ReadVector3(const nlohmann::json& j) {
-    if (!j.is_array() || j.size() != 3) throw nlohmann::json::type_error::create(302, "expected three numbers", &j);
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+void Expect(const Json& j, size_t n, const char* what) {
+    if (!j.is_array() || j.size() != n) throw FormatException(std::string("expected ") + what + ", not " + engine::Json::Dump(j));
 }
-Color ReadColor(const nlohmann::json& j) {
+Vector2 ReadVector2(const Json& j) {
+    Expect(j, 2, "two numbers");
+    return {Number(j[0]), Number(j[1])};
+}
+Vector3 ReadVector3(const Json& j) {
+    Expect(j, 3, "three numbers");
+    return {Number(j[0]), Number(j[1]), Number(j[2])};
+}
+Color ReadColor(const Json& j) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
-        throw nlohmann::json::type_error::create(302, "expected three or four numbers", &j);
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        throw FormatException("expected three or four numbers, not " + engine::Json::Dump(j));
+    return {Number(j[0]), Number(j[1]), Number(j[2]), j.size() == 4 ? Number(j[3]) : 1.0f};
 }
-Rect ReadRect(const nlohmann::json& j) {
-    if (!j.is_array() || j.size() != 4) throw nlohmann::json::type_error::create(302, "expected four numbers", &j);
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+Rect ReadRect(const Json& j) {
+    Expect(j, 4, "four numbers");
+    return {Number(j[0]), Number(j[1]), Number(j[2]), Number(j[3])};
+}
+int Integer(const Json& j) {
+    if (!j.is_number_integer()) throw FormatException("expected an integer, not " + engine::Json::Dump(j));
+    return j.get<int>();
+}
+bool Flag(const Json& j) {
+    if (!j.is_boolean()) throw FormatException("expected true or false, not " + engine::Json::Dump(j));
+    return j.get<bool>();
 }
 
 // A field read and written through a component's accessors.
 template <class T, class Get, class Set>
 void Property(const std::string& type, const std::string& field, Get get, Set set) {
     ComponentRegistry::AddField(
-        type, field, [set](Component& c, const nlohmann::json& j) { set(static_cast<T&>(c), j); },
-        [get](const Component& c) { return get(static_cast<const T&>(c)); });
+        type, field, [set](Component& c, const FieldValue& v) { set(static_cast<T&>(c), v.json); },
+        [get](const Component& c, FieldValue& out) { out.json = get(static_cast<const T&>(c)); });
 }
 
 template <class T>
@@ -44,16 +60,16 @@ void Vector2Field(const std::string& type, const std::string& field, Vector2 (T:
         type, field,
         [get](const T& c) {
             Vector2 v = (c.*get)();
-            return nlohmann::json::array({v.x, v.y});
+            return Json::array({v.x, v.y});
         },
-        [set](T& c, const nlohmann::json& j) { (c.*set)(ReadVector2(j)); });
+        [set](T& c, const Json& j) { (c.*set)(ReadVector2(j)); });
 }
 
 template <class T, class V>
 void EnumField(const std::string& type, const std::string& field, V T::*member) {
     Property<T>(
-        type, field, [member](const T& c) { return nlohmann::json(static_cast<int>(c.*member)); },
-        [member](T& c, const nlohmann::json& j) { c.*member = static_cast<V>(j.get<int>()); });
+        type, field, [member](const T& c) { return Json(static_cast<int>(c.*member)); },
+        [member](T& c, const Json& j) { c.*member = static_cast<V>(Integer(j)); });
 }
 
 template <class T>
@@ -62,9 +78,9 @@ void ColorField(const std::string& type, const std::string& field, Color T::*mem
         type, field,
         [member](const T& c) {
             Color v = c.*member;
-            return nlohmann::json::array({v.r, v.g, v.b, v.a});
+            return Json::array({v.r, v.g, v.b, v.a});
         },
-        [member](T& c, const nlohmann::json& j) { c.*member = ReadColor(j); });
+        [member](T& c, const Json& j) { c.*member = ReadColor(j); });
 }
 }  // namespace
 
@@ -90,18 +106,35 @@ void RegisterSceneTypes() {
     ComponentRegistry::Field(&CanvasScaler::scaleFactor, "CanvasScaler", "scaleFactor");
     Property<CanvasScaler>(
         "CanvasScaler", "referenceResolution",
-        [](const CanvasScaler& c) { return nlohmann::json::array({c.referenceResolution.x, c.referenceResolution.y}); },
-        [](CanvasScaler& c, const nlohmann::json& j) { c.referenceResolution = ReadVector2(j); });
+        [](const CanvasScaler& c) { return Json::array({c.referenceResolution.x, c.referenceResolution.y}); },
+        [](CanvasScaler& c, const Json& j) { c.referenceResolution = ReadVector2(j); });
     ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
     ComponentRegistry::Field(&GraphicRaycaster::ignoreReversedGraphics, "GraphicRaycaster", "ignoreReversedGraphics");
 
+    ComponentRegistry::Register<Text>("Text");
+    ComponentRegistry::Field(&Text::text, "Text", "text");
+    ComponentRegistry::Field(&Text::fontSize, "Text", "fontSize");
+    ComponentRegistry::Field(&Text::supportRichText, "Text", "supportRichText");
+    ComponentRegistry::Field(&Text::raycastTarget, "Text", "raycastTarget");
     ColorField<Text>("Text", "color", &Text::color);
+    ComponentRegistry::Register<Image>("Image");
+    // A graphic's size is its rectangle's (templates set it on the graphic).
+    for (const char* graphic : {"Text", "Image"}) {
+        Property<Graphic>(
+            graphic, "sizeDelta",
+            [](const Graphic& g) {
+                const RectTransform* rect = g.rectTransform();
+                Vector2 v = rect ? rect->sizeDelta() : Vector2{100, 100};
+                return Json::array({v.x, v.y});
+            },
+            [](Graphic& g, const Json& j) { g.rectTransform()->set_sizeDelta(ReadVector2(j)); });
+    }
     ComponentRegistry::Field(&Image::spriteName, "Image", "spriteName");
     ComponentRegistry::Field(&Image::raycastTarget, "Image", "raycastTarget");
     ColorField<Image>("Image", "color", &Image::color);
     Property<Image>(
-        "Image", "type", [](const Image& c) { return nlohmann::json(static_cast<int>(c.type())); },
-        [](Image& c, const nlohmann::json& j) { c.set_type(static_cast<Image::Type>(j.get<int>())); });
+        "Image", "type", [](const Image& c) { return Json(static_cast<int>(c.type())); },
+        [](Image& c, const Json& j) { c.set_type(static_cast<Image::Type>(Integer(j))); });
     ComponentRegistry::Register<RawImage>("RawImage");
     ComponentRegistry::Field(&RawImage::raycastTarget, "RawImage", "raycastTarget");
     ColorField<RawImage>("RawImage", "color", &RawImage::color);
@@ -113,17 +146,30 @@ void RegisterSceneTypes() {
     ComponentRegistry::Register<PhysicsRaycaster>("PhysicsRaycaster");
     ComponentRegistry::Register<Button>("Button");
     Property<Button>(
-        "Button", "interactable", [](const Button& b) { return nlohmann::json(b.interactable()); },
-        [](Button& b, const nlohmann::json& j) { b.set_interactable(j.get<bool>()); });
+        "Button", "interactable", [](const Button& b) { return Json(b.interactable()); },
+        [](Button& b, const Json& j) { b.set_interactable(Flag(j)); });
     ComponentRegistry::Register<Slider>("Slider");
+    ComponentRegistry::Field(&Slider::minValue, "Slider", "minValue");
+    ComponentRegistry::Field(&Slider::maxValue, "Slider", "maxValue");
     Property<Slider>(
-        "Slider", "value", [](const Slider& c) { return nlohmann::json(c.value()); },
-        [](Slider& c, const nlohmann::json& j) { c.set_value(j.get<float>()); });
+        "Slider", "value", [](const Slider& c) { return Json(c.value()); },
+        [](Slider& c, const Json& j) { c.set_value(Number(j)); });
     ComponentRegistry::Register<InputField>("InputField");
+    ComponentRegistry::Field(&InputField::isPassword, "InputField", "isPassword");
+    Property<InputField>(
+        "InputField", "text", [](const InputField& c) { return Json(c.text()); },
+        [](InputField& c, const Json& j) {
+            if (!j.is_string()) throw FormatException("expected a text, not " + engine::Json::Dump(j));
+            c.set_text(j.get<std::string>());
+        });
     ComponentRegistry::Register<Dropdown>("Dropdown");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
     ComponentRegistry::Field(&ScrollRect::horizontal, "ScrollRect", "horizontal");
     ComponentRegistry::Field(&ScrollRect::vertical, "ScrollRect", "vertical");
+    Property<ScrollRect>(
+        "ScrollRect", "verticalNormalizedPosition",
+        [](const ScrollRect& c) { return Json(const_cast<ScrollRect&>(c).verticalNormalizedPosition()); },
+        [](ScrollRect& c, const Json& j) { c.set_verticalNormalizedPosition(Number(j)); });
 
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Field(&Camera::orthographic, "Camera", "orthographic");
@@ -136,8 +182,8 @@ void RegisterSceneTypes() {
     EnumField<Camera>("Camera", "clearFlags", &Camera::clearFlags);
     ColorField<Camera>("Camera", "backgroundColor", &Camera::backgroundColor);
     Property<Camera>(
-        "Camera", "rect", [](const Camera& c) { return nlohmann::json::array({c.rect.x, c.rect.y, c.rect.width, c.rect.height}); },
-        [](Camera& c, const nlohmann::json& j) { c.rect = ReadRect(j); });
+        "Camera", "rect", [](const Camera& c) { return Json::array({c.rect.x, c.rect.y, c.rect.width, c.rect.height}); },
+        [](Camera& c, const Json& j) { c.rect = ReadRect(j); });
 
     ComponentRegistry::Register<Animator>("Animator");
     ComponentRegistry::Register<AudioSource>("AudioSource");
@@ -146,11 +192,11 @@ void RegisterSceneTypes() {
     ComponentRegistry::Register<AudioListener>("AudioListener");
     ComponentRegistry::Register<BoxCollider>("BoxCollider");
     Property<BoxCollider>(
-        "BoxCollider", "center", [](const BoxCollider& c) { return nlohmann::json::array({c.center.x, c.center.y, c.center.z}); },
-        [](BoxCollider& c, const nlohmann::json& j) { c.center = ReadVector3(j); });
+        "BoxCollider", "center", [](const BoxCollider& c) { return Json::array({c.center.x, c.center.y, c.center.z}); },
+        [](BoxCollider& c, const Json& j) { c.center = ReadVector3(j); });
     Property<BoxCollider>(
-        "BoxCollider", "size", [](const BoxCollider& c) { return nlohmann::json::array({c.size.x, c.size.y, c.size.z}); },
-        [](BoxCollider& c, const nlohmann::json& j) { c.size = ReadVector3(j); });
+        "BoxCollider", "size", [](const BoxCollider& c) { return Json::array({c.size.x, c.size.y, c.size.z}); },
+        [](BoxCollider& c, const Json& j) { c.size = ReadVector3(j); });
     ComponentRegistry::Register<SphereCollider>("SphereCollider");
     ComponentRegistry::Field(&SphereCollider::radius, "SphereCollider", "radius");
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");

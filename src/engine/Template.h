@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Asset.h"
 #include "engine/GameObject.h"
 
@@ -41,8 +39,8 @@ public:
     // A data template that makes copies of a live object tree (its registered
     // components and their registered fields).
     static std::shared_ptr<ObjectTemplate> FromObject(GameObject* original);
-    // The template data; null for a builder template.
-    const nlohmann::json* data() const { return _data.is_null() ? nullptr : &_data; }
+    // Whether the template is data (read or copied), not a builder.
+    bool IsData() const { return _data != nullptr; }
 
     // Makes a new object tree at the scene root or under `parent` (keeping
     // the template's local placement); its components wake during the call.
@@ -61,9 +59,9 @@ protected:
     void DestroyNow() override;
 
 private:
-    GameObject* Build(const nlohmann::json& node, GameObject* parent, bool top, bool asPrototype) const;
+    struct Data;  // the template's object tree as JSON
     Builder _builder;
-    nlohmann::json _data;
+    std::unique_ptr<Data> _data;
     Ref<GameObject> _prototype;
     int _prototypeId = 0;
 };

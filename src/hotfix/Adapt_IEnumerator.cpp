@@ -1,5 +1,7 @@
 #include "hotfix/Adapt_IEnumerator.h"
 
+#include "hotfix/BindingSupport.h"
+
 namespace bx {
 
 Adapt_IEnumerator::Adaptor::Adaptor(std::shared_ptr<script::Domain> d, script::ObjectHandle i)
@@ -50,6 +52,13 @@ bool Adapt_IEnumerator::Adaptor::MoveNext() {
             _wait = name == "Engine.WaitForSeconds" ? engine::WaitForSeconds(secs) : engine::WaitForSecondsRealtime(secs);
         } else if (name == "Engine.WaitForEndOfFrame") {
             _wait = engine::WaitForEndOfFrame();
+        } else if (name == "Engine.Coroutine") {
+            // A started routine: wait until it has ended.
+            int64_t handle = script::NativeHandleOf(script::Peek(*h));
+            if (script::NativeObjects::IsAlive(handle)) {
+                engine::RoutineHandle running = *binding::Self<engine::RoutineHandle>(handle);
+                _wait = engine::WaitUntil([running] { return !running.IsRunning(); });
+            }
         } else if (t.IsAssignableTo(appdomain->FindType("System.Collections.IEnumerator"))) {
             engine::Wait w;
             w.kind = engine::Wait::Kind::Nested;

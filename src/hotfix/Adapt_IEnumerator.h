@@ -3,8 +3,9 @@
 // engine routine body, so a script routine (an IEnumerator method) runs as
 // an engine waiting routine: yield null waits a frame, Engine.WaitForSeconds
 // scaled seconds, Engine.WaitForSecondsRealtime real seconds,
-// Engine.WaitForEndOfFrame the end of the frame, and a yielded enumerator
-// runs nested.
+// Engine.WaitForEndOfFrame the end of the frame, a yielded enumerator
+// runs nested, and a yielded Engine.Coroutine (a started routine) is waited
+// for until it ends.
 #include <memory>
 
 #include "engine/Routine.h"

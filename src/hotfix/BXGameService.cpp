@@ -29,10 +29,15 @@ void BXGameService::OnApplicationAwake(BXApplication& context) {
 }
 
 void BXGameService::HandleEnterGame(const std::string&) {
+    // A loader made for this entry has just loaded the current assembly: it
+    // is entered as it is. Only one kept from an earlier entry is reloaded.
+    const bool keptFromEarlierEntry = CodeLoader::HasLoader();
     ICodeLoader* loader = &CodeLoader::Instance();
     if (!BXApplication::IsFirstEntryGame() && (VersionManager::IsUpdateVersion() || g_reloadPending)) {
-        CodeLoader::Dispose();
-        loader = &CodeLoader::Instance();
+        if (keptFromEarlierEntry) {
+            CodeLoader::Dispose();
+            loader = &CodeLoader::Instance();
+        }
         g_reloadPending = false;
     }
     script::ObjectHandle game = loader->CreateInstance("Game");

@@ -11,11 +11,6 @@ namespace bx {
 class BXGameService final : public IBXService {
 public:
     void OnApplicationAwake(BXApplication& context) override;
-    void OnApplicationStart(BXApplication& context) override {}
-    void OnApplicationPause(bool pause) override {}
-    void OnApplicationQuit() override {}
-    void Update() override {}
-    void Terminate() override {}
 
     // The entry; ignores its argument ("EnterGame"). Failures pass to the caller.
     static void HandleEnterGame(const std::string& text);

@@ -1,73 +1,39 @@
-// The native bodies of the binding assembly's internal calls. Their
-// signatures are checked against the generated table at link time.
+// The registration of the framework's bindings, and the native bodies of
+// the value structs' redirected operators.
 #include <cmath>
-#include <cstring>
-#include <mutex>
+#include <string_view>
 
-#include "app/BXApplication.h"
-#include "engine/Log.h"
+#include "FrameworkBindings.g.h"
 #include "engine/Math.h"
 #include "hotfix/FrameworkBindings.h"
-#include "hotfix/ILRAdaptor.h"
-#include "res/VersionManager.h"
-#include "script/Interop.h"
-#include "script/NativeDelegate.h"
 
 namespace bx {
 
-void RegisterFrameworkBindings() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (size_t i = 0; i < kFrameworkBindingCount; ++i)
-            script::AddInternalCall(kFrameworkBindings[i].scriptMethod, kFrameworkBindings[i].function);
-    });
+void RegisterFrameworkBindings() { binding::RegisterTable(binding::kFrameworkCalls, binding::kFrameworkComponents); }
+
+const void* FindFrameworkBinding(const char* scriptMethod, std::string* fullName) {
+    std::string_view wanted(scriptMethod);
+    bool prefix = wanted.size() >= 2 && wanted.substr(wanted.size() - 2) == "__";
+    for (const binding::InternalCall* c = binding::kFrameworkCalls; c->scriptMethod; ++c) {
+        std::string_view name(c->scriptMethod);
+        if (prefix ? name.substr(0, wanted.size()) == wanted : name == wanted) {
+            if (fullName) *fullName = c->scriptMethod;
+            return c->function;
+        }
+    }
+    return nullptr;
 }
 
-const void* FindFrameworkBinding(const char* scriptMethod) {
-    for (size_t i = 0; i < kFrameworkBindingCount; ++i)
-        if (std::strcmp(kFrameworkBindings[i].scriptMethod, scriptMethod) == 0) return kFrameworkBindings[i].function;
-    return nullptr;
+std::vector<std::pair<std::string, const void*>> FrameworkBindingsWithPrefix(const std::string& prefix) {
+    std::vector<std::pair<std::string, const void*>> out;
+    for (const binding::InternalCall* c = binding::kFrameworkCalls; c->scriptMethod; ++c)
+        if (std::string_view(c->scriptMethod).substr(0, prefix.size()) == prefix) out.emplace_back(c->scriptMethod, c->function);
+    return out;
 }
 
 }  // namespace bx
 
 namespace bx::icall {
-
-using script::RawObject;
-using script::RawString;
-
-// ---- [SECTION] log ----
-
-void Debug_Log(RawString* message, RawString* trace) { R_Debug::Debug_Log(script::ToUtf8(message), script::ToUtf8(trace)); }
-void Debug_LogWarning(RawString* message) { engine::Debug::LogWarning(script::ToUtf8(message)); }
-void Debug_LogError(RawString* message) { engine::Debug::LogError(script::ToUtf8(message)); }
-
-// ---- [SECTION] application object ----
-
-namespace {
-script::ObjectHandle Callback(RawObject* cb) {
-    if (!cb) throw engine::ArgumentNullException("Value cannot be null.\nParameter name: callback");
-    return script::Hold(cb);
-}
-}  // namespace
-
-bool BXApplication_RegisterEvent(RawString* evt, RawObject* callback) {
-    auto native = script::ToNative<void(const std::string&)>(Callback(callback));
-    return BXApplication::Instance().RegisterEvent(script::ToUtf8(evt), native);
-}
-void BXApplication_PerformInNextFrame(RawObject* callback) {
-    BXApplication::PerformInNextFrame(script::ToNative<void()>(Callback(callback)));
-}
-void BXApplication_PerformWithDelay(float delayTime, RawObject* callback) {
-    BXApplication::PerformWithDelay(delayTime, script::ToNative<void()>(Callback(callback)));
-}
-void BXApplication_Quit() { BXApplication::Quit(); }
-void BXApplication_SetUid(RawString* uid) { BXApplication::SetUid(script::ToUtf8(uid)); }
-bool BXApplication_IsFirstEntryGame() { return BXApplication::IsFirstEntryGame(); }
-bool BXApplication_DebugEnable() { return BXApplication::Instance().DebugEnable(); }
-RawString* BXApplication_Version() { return script::NewString(BXApplication::Instance().version()); }
-
-bool VersionManager_IsUpdateVersion() { return VersionManager::IsUpdateVersion(); }
 
 // ---- [SECTION] 2-vector ----
 

@@ -271,8 +271,9 @@ void ILRAdaptor::InitAdaptor(script::Domain& domain) {
 // ---- [SECTION] log redirection ----
 
 void R_Debug::Register(script::Domain& domain) {
-    const char* name = "Engine.Debug::Log_Internal";
-    const void* body = FindFrameworkBinding(name);
+    std::string name;
+    const void* body = FindFrameworkBinding("Engine.Debug::Log_Internal__", &name);
+    if (!body) throw engine::InvalidOperationException("The bindings have no Engine.Debug::Log_Internal");
     script::AddInternalCall(name, body);
     domain.registries().redirections.Register("Engine.Debug::Log", body);
 }

@@ -46,28 +46,18 @@ void ILRCodeLoader::UnloadLibrary() {
     engine::Debug::Log("uninstall appdomain loader! ");
 }
 
-namespace {
-void CheckLoaded(const std::shared_ptr<script::Domain>& d) {
-    if (!d) throw engine::InvalidOperationException("The gameplay domain is unloaded");
-}
-}  // namespace
-
-script::ObjectHandle ILRCodeLoader::CreateInstance(const std::string& type) {
-    CheckLoaded(_appDomain);
-    script::Type t = _appDomain->FindType(type);
-    if (!t) throw script::ScriptLookupError("Can't find the type: " + type);
-    if (!t.IsScriptType()) throw script::InvalidCastException("Specified cast is not valid.");
-    return t.CreateInstance(true);
+script::Domain& ILRCodeLoader::GameplayDomain() {
+    if (!_appDomain) throw engine::InvalidOperationException("The gameplay domain is unloaded");
+    return *_appDomain;
 }
 
-script::Method ILRCodeLoader::GetMethod(const script::ObjectHandle& instance, const std::string& method, int paramCount) {
-    CheckLoaded(_appDomain);
-    if (instance.IsNull()) throw engine::NullReferenceException("Object reference not set to an instance of an object");
-    script::Type t = script::TypeOf(instance);
-    if (!t.IsScriptType()) throw script::InvalidCastException("Specified cast is not valid.");
-    script::Method m = t.FindMethod(method, paramCount);
-    if (!m) throw script::ScriptLookupError(engine::Format("Can't find method: {0}.{1}", {t.FullName(), method}));
-    return m;
+void ILRCodeLoader::CheckCreatable(const script::Type& type) {
+    if (!type.IsScriptType()) throw script::InvalidCastException("Specified cast is not valid.");
+}
+
+script::Method ILRCodeLoader::FindCallable(const script::Type& type, const std::string& method, int paramCount) {
+    if (!type.IsScriptType()) throw script::InvalidCastException("Specified cast is not valid.");
+    return type.FindMethod(method, paramCount);
 }
 
 void ILRCodeLoader::Invoke(const script::ObjectHandle& instance, const std::string& method,
@@ -75,25 +65,12 @@ void ILRCodeLoader::Invoke(const script::ObjectHandle& instance, const std::stri
     GetMethod(instance, method, static_cast<int>(args.size())).Invoke(instance, args);
 }
 
-void ILRCodeLoader::InvokeCached(const script::ObjectHandle& instance, const script::Method& method,
-                                 const std::vector<script::Value>& args) {
-    CheckLoaded(_appDomain);
-    if (!method) throw engine::NullReferenceException("Object reference not set to an instance of an object");
-    method.Invoke(instance, args);
-}
-
 void ILRCodeLoader::InvokeStaticMethod(const std::string& className, const std::string& funcName) {
-    CheckLoaded(_appDomain);
-    script::Type t = _appDomain->FindType(className);
+    script::Type t = GetType(className);
     if (!t) throw script::ScriptLookupError("Can't find the type: " + className);
     script::Method m = t.FindMethod(funcName, 0);
     if (!m) throw script::ScriptLookupError(engine::Format("Can't find method: {0}.{1}", {t.FullName(), funcName}));
     m.Invoke({}, {});
-}
-
-script::Type ILRCodeLoader::GetType(const std::string& name) {
-    CheckLoaded(_appDomain);
-    return _appDomain->FindType(name);
 }
 
 }  // namespace bx

@@ -3,24 +3,26 @@
 // domain, reached by public members.
 #include <string>
 
-#include "hotfix/ICodeLoader.h"
+#include "hotfix/CodeLoaderBase.h"
 
 namespace bx {
 
-class ReflectionLoaderBase : public ICodeLoader {
+class ReflectionLoaderBase : public CodeLoaderBase {
 public:
-    script::ObjectHandle CreateInstance(const std::string& type) override;
+    // Throws "Can't find the method: <type>.<method>" when the object has no
+    // public method of that name.
     void Invoke(const script::ObjectHandle& instance, const std::string& method,
                 const std::vector<script::Value>& args) override;
-    script::Method GetMethod(const script::ObjectHandle& instance, const std::string& method, int paramCount) override;
-    void InvokeCached(const script::ObjectHandle& instance, const script::Method& method,
-                      const std::vector<script::Value>& args) override;
-    script::Type GetType(const std::string& name) override;
     void LoadLibrary() override {}
     void UnloadLibrary() override {}
 
 protected:
-    std::string _asm;  // the simple name of the loaded assembly in the root domain
+    script::Domain& GameplayDomain() override;
+    // A public constructor without parameters declared by the type itself.
+    void CheckCreatable(const script::Type& type) override;
+    // A public method of that name, whatever its parameter count.
+    script::Method FindCallable(const script::Type& type, const std::string& method, int paramCount) override;
+    const char* NullCachedMethodText() const override { return "the cached method is null!"; }
 };
 
 }  // namespace bx

@@ -17,11 +17,9 @@ namespace {
 void RedirectAll(script::Domain& domain, const std::string& scriptType) {
     std::string prefix = scriptType + "::";
     auto& reg = domain.registries().redirections;
-    for (size_t i = 0; i < kFrameworkBindingCount; ++i) {
-        const auto& b = kFrameworkBindings[i];
-        if (std::strncmp(b.scriptMethod, prefix.c_str(), prefix.size()) != 0) continue;
-        script::AddInternalCall(b.scriptMethod, b.function);
-        reg.Register(b.scriptMethod, b.function);
+    for (const auto& [name, function] : FrameworkBindingsWithPrefix(prefix)) {
+        script::AddInternalCall(name, function);
+        reg.Register(name, function);
     }
 }
 

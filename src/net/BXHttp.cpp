@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/BXDebug.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -83,7 +83,7 @@ void BXHttp::Post(const std::optional<std::string>& loadingText, const std::stri
     state->isPost = true;
     engine::WebForm form;
     form.AddBinaryData("data", Bytes(data.begin(), data.end()), "data.dat", "application/octet-stream");
-    form.AddField("k1", Settings::GetString(SettingFormToken, DefaultFormToken));
+    form.AddField("k1", DeploymentSettings::GetString(SettingFormToken, DefaultFormToken));
     state->request = engine::WebRequest::Post(url, std::move(form), _requestOptions);
     Launch(std::move(state));
 }

@@ -5,7 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 
@@ -37,7 +37,7 @@ std::string BXKeyGen::PskSettingName(int index) { return "HttpPsk" + std::to_str
 Bytes BXKeyGen::GetDefaultKey(int index) {
     if (index < 0 || index >= PskCount) throw engine::IndexOutOfRangeException("Index was outside the bounds of the array.");
     std::string name = PskSettingName(index);
-    std::string hex = Settings::GetString(name, DefaultPsks[static_cast<size_t>(index)]);
+    std::string hex = DeploymentSettings::GetString(name, DefaultPsks[static_cast<size_t>(index)]);
     Bytes key;
     bool ok = hex.size() == 2 * KeySize && engine::FromHexText(hex, key);
     OPENSSL_cleanse(hex.data(), hex.size());

@@ -8,10 +8,6 @@ namespace bx {
 class BXNetworkService final : public IBXService {
 public:
     void OnApplicationAwake(BXApplication& context) override;
-    void OnApplicationStart(BXApplication& context) override {}
-    void OnApplicationPause(bool pause) override {}
-    void OnApplicationQuit() override {}
-    void Update() override {}
     void Terminate() override;
 };
 

@@ -1,7 +1,7 @@
 #include "net/BXServerConfig.h"
 
 #include "app/BXAppConfiguration.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -47,11 +47,11 @@ std::string ServerListQuery(const char* func, const std::string& sid) {
 }
 }  // namespace
 
-std::string BXServerConfig::GsOnlineSerUrl() { return Settings::GetString("GsOnlineSerUrl", "https://gs.q47game.com"); }
+std::string BXServerConfig::GsOnlineSerUrl() { return DeploymentSettings::GetString("GsOnlineSerUrl", "https://gs.q47game.com"); }
 std::string BXServerConfig::OnlineTestSerUrl() {
-    return Settings::GetString("OnlineTestSerUrl", "https://test.q47game.com");
+    return DeploymentSettings::GetString("OnlineTestSerUrl", "https://test.q47game.com");
 }
-std::string BXServerConfig::LocalSerUrl() { return Settings::GetString("LocalSerUrl", "https://dev.q47game.com"); }
+std::string BXServerConfig::LocalSerUrl() { return DeploymentSettings::GetString("LocalSerUrl", "https://dev.q47game.com"); }
 
 BXServerConfig::ServerType BXServerConfig::TargetServerType() { return g_target; }
 void BXServerConfig::set_TargetServerType(ServerType type) { g_target = type; }
@@ -81,10 +81,10 @@ bool BXServerConfig::SaveLocalConnectedSer(ServerType serverType) {
 bool BXServerConfig::SwitchServer(ServerType serverType, const std::string& password) {
     switch (serverType) {
         case ServerType::OnlineTestServer:
-            if (!Settings::CheckAccessCode(kPsdForOnlineTestSer, kPsdForOnlineTestSerDefault, password)) return false;
+            if (!DeploymentSettings::CheckAccessCode(kPsdForOnlineTestSer, kPsdForOnlineTestSerDefault, password)) return false;
             return SaveLocalConnectedSer(ServerType::OnlineTestServer);
         case ServerType::LocalServer:
-            if (!Settings::CheckAccessCode(kPsdForLocalSer, kPsdForLocalSerDefault, password)) return false;
+            if (!DeploymentSettings::CheckAccessCode(kPsdForLocalSer, kPsdForLocalSerDefault, password)) return false;
             return SaveLocalConnectedSer(ServerType::LocalServer);
         default: return true;
     }
@@ -99,7 +99,7 @@ std::string BXServerConfig::CreateFullUrl(const std::string& php) {
 
 std::string BXServerConfig::GetServerListUrl() {
     std::string url = ServerListQuery("serverlist", "0");
-    if (ForceGetRealServerList()) url += "&isLocal=" + E(Settings::GetString(kIsLocalValue, kIsLocalValueDefault));
+    if (ForceGetRealServerList()) url += "&isLocal=" + E(DeploymentSettings::GetString(kIsLocalValue, kIsLocalValueDefault));
     engine::Debug::Log("GetServerListUrl: " + MaskForLog(url));
     return url;
 }

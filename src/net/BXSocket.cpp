@@ -55,10 +55,9 @@ SocketErrorText Fixed(std::string text) {
     return e;
 }
 
-std::string ReplaceFirstArg(std::string text, const std::string& arg) {
-    auto at = text.find("{0}");
-    if (at != std::string::npos) text.replace(at, 3, arg);
-    return text;
+// The first "{0}" takes the argument; no other brace is read.
+std::string FillFirstArg(const std::string& text, const std::string& arg) {
+    return engine::FormatLenient(text, {arg}, {.braceEscapes = false, .maxFills = 1});
 }
 
 // Waits for `fd` to be ready for `events` or for the wake-up descriptor.
@@ -98,9 +97,9 @@ struct ThreadCount {
 
 // ---- [SECTION] texts --------------------------------------------------------
 
-std::string SocketErrorText::Resolve() const { return translate ? ReplaceFirstArg(Lang::Get(text), arg) : text; }
+std::string SocketErrorText::Resolve() const { return translate ? FillFirstArg(Lang::Get(text), arg) : text; }
 std::string SocketErrorText::LogText() const {
-    std::string s = translate ? ReplaceFirstArg(text, arg) : text;
+    std::string s = translate ? FillFirstArg(text, arg) : text;
     if (!detail.empty()) s += " (" + detail + ")";
     return s;
 }

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Exceptions.h"
 
 namespace bx {
@@ -47,7 +47,7 @@ std::u16string ToUnits(const std::string& s) {
 }
 
 void LoadLocked() {
-    std::u16string key = ToUnits(Settings::GetString(Codec::KeySetting, kDefaultKey));
+    std::u16string key = ToUnits(DeploymentSettings::GetString(Codec::KeySetting, kDefaultKey));
     if (key.empty()) key = ToUnits(kDefaultKey);
     KeySlot() = key;
     Loaded() = true;

@@ -1,10 +1,10 @@
 #include "net/Compression.h"
 
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include "engine/Exceptions.h"
 #include "net/NetTextPrivate.h"
+#include "util/Base64.h"
 
 namespace bx {
 
@@ -86,30 +86,15 @@ Bytes Compression::Decompress(const Bytes& data) {
 }
 
 std::string Compression::CompressString(const std::string& str) {
-    Bytes gz = Compress(Bytes(str.begin(), str.end()));
-    // EVP_EncodeBlock ends its output with a NUL of its own.
-    std::string text(4 * ((gz.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), gz.data(), static_cast<int>(gz.size()));
-    text.resize(static_cast<size_t>(n));
-    return text;
+    return Base64::Encode(Compress(Bytes(str.begin(), str.end())));
 }
 
 std::string Compression::DecompressString(const std::string& str) {
     static const char* const NotBase64 =
         "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
         "characters, or an illegal character among the padding characters.";
-    Bytes raw(str.size() + 3);  // decoding never lengthens
-    EVP_ENCODE_CTX* ctx = EVP_ENCODE_CTX_new();
-    if (!ctx) throw engine::InvalidOperationException("out of memory");
-    EVP_DecodeInit(ctx);
-    int n1 = 0, n2 = 0;
-    int rc = EVP_DecodeUpdate(ctx, raw.data(), &n1, reinterpret_cast<const unsigned char*>(str.data()),
-                              static_cast<int>(str.size()));
-    int rc2 = rc < 0 ? -1 : EVP_DecodeFinal(ctx, raw.data() + n1, &n2);
-    EVP_ENCODE_CTX_free(ctx);
-    // A length that is not a whole number of quads is left over in the decoder.
-    if (rc < 0 || rc2 != 1) throw engine::FormatException(NotBase64);
-    raw.resize(static_cast<size_t>(n1 + n2));
+    Bytes raw;
+    if (!Base64::Decode(str, raw)) throw engine::FormatException(NotBase64);
     Bytes plain = Decompress(raw);
     return nettext::Utf8Text(plain.data(), plain.size());
 }

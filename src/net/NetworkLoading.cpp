@@ -1,8 +1,8 @@
 #include "net/NetworkLoading.h"
 
-#include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
+#include "engine/ComponentRegistry.h"
 
 namespace bx {
 
@@ -54,14 +54,13 @@ void NetworkLoading::Update() {
     }
 }
 
-std::shared_ptr<engine::ObjectTemplate> NetworkLoading::CreateTemplate() {
-    return std::make_shared<engine::ObjectTemplate>("pfb_NetworkLoading", [](engine::GameObject* parent) {
-        auto* root = engine::GameObject::Create("pfb_NetworkLoading(Clone)", parent);
-        auto* content = engine::GameObject::Create("Content", root);
-        engine::GameObject::Create("Text", content)->AddComponent<engine::ui::Text>();
-        root->AddComponent<NetworkLoading>(content);
-        return root;
-    });
-}
-
 }  // namespace bx
+
+// Templates stored as data make the indicator by its type name.
+namespace {
+const bool kRegistered = [] {
+    engine::ComponentRegistry::Register<bx::NetworkLoading>("NetworkLoading");
+    engine::ComponentRegistry::Field(&bx::NetworkLoading::_content, "NetworkLoading", "_content");
+    return true;
+}();
+}  // namespace

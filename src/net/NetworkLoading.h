@@ -7,10 +7,6 @@
 
 #include "engine/GameObject.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class NetworkLoading : public engine::Component {
@@ -34,8 +30,9 @@ public:
     int refCount() const { return _refCount; }
     size_t entryCount() const { return _list.size(); }
 
-    // The built-in template: "pfb_NetworkLoading" with a child "Content".
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
+    // Set in the template: the object shown while busy.
+    engine::Ref<engine::GameObject> _content;
+
 
 protected:
     void Awake() override;
@@ -43,7 +40,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Ref<engine::GameObject> _content;
     std::vector<TimeListItem> _list;
     int _refCount = 0;
 };

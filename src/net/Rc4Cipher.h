@@ -5,7 +5,7 @@
 // Every Encrypt call restarts the stream indexes i and j at 0 while the
 // permutation carries over from the previous call; one call on a new object
 // is plain RC4 from the first key-stream byte. Decrypt is the same operation.
-#include <nettle/arcfour.h>
+#include <memory>
 
 #include "net/CipherBase.h"
 
@@ -16,6 +16,7 @@ public:
     // KeySize = key length, Key = key, then the key schedule. An empty key
     // throws an argument exception "RC4 key must not be empty".
     explicit Rc4Cipher(const Bytes& key);
+    ~Rc4Cipher() override;
 
     int GetCipherTextLen(int plainTextLen) override { return plainTextLen; }
     void Encrypt(const Bytes& plainText, int ptOffset, Bytes& cipherText, int ctOffset, int len) override;
@@ -24,7 +25,8 @@ public:
     void Decrypt(const Bytes& cipherText, Bytes& plainText) override;
 
 private:
-    arcfour_ctx _state{};
+    struct State;  // the library's key-stream state
+    std::unique_ptr<State> _state;
 };
 
 }  // namespace bx

@@ -14,10 +14,6 @@ public:
     static void SetUid(const std::string& uid);
 
     void OnApplicationAwake(BXApplication& context) override;
-    void OnApplicationStart(BXApplication& context) override {}
-    void OnApplicationPause(bool pause) override {}
-    void OnApplicationQuit() override {}
-    void Update() override {}
     void Terminate() override;
 };
 

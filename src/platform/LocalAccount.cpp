@@ -2,34 +2,13 @@
 
 #include "app/BXAppConfiguration.h"
 #include "engine/PlayerPrefs.h"
-#include "engine/Template.h"
 #include "platform/ProtectedText.h"
+#include "engine/ComponentRegistry.h"
 
 namespace bx {
 
 std::string LocalAccount::Account;
 std::string LocalAccount::Passwords;
-
-std::shared_ptr<engine::ObjectTemplate> LocalAccount::CreateTemplate() {
-    return std::make_shared<engine::ObjectTemplate>(TemplateName, [](engine::GameObject* parent) {
-        using namespace engine;
-        auto* root = GameObject::Create(TemplateName, parent);
-        root->SetActive(false);
-        root->AddComponent<ui::Canvas>()->sortingOrder = 600;
-        auto* account = GameObject::Create("AccountField", root)->AddComponent<ui::InputField>();
-        auto* password = GameObject::Create("PasswordField", root)->AddComponent<ui::InputField>();
-        password->isPassword = true;
-        auto* login = GameObject::Create("BtnLogin", root)->AddComponent<ui::Button>();
-        auto* cancel = GameObject::Create("BtnCancel", root)->AddComponent<ui::Button>();
-        auto* panel = root->AddComponent<LocalAccount>();
-        panel->AccountField = account;
-        panel->PasswordField = password;
-        panel->_btnLogin = login;
-        panel->_btnCancel = cancel;
-        root->SetActive(true);
-        return root;
-    });
-}
 
 std::string LocalAccount::StoredName() { return engine::PlayerPrefs::GetString(LocalSave::LoginName, ""); }
 
@@ -66,3 +45,16 @@ void LocalAccount::OnLoginClick() {
 }
 
 }  // namespace bx
+
+// Templates stored as data make the panel by its type name.
+namespace {
+const bool kRegistered = [] {
+    using R = engine::ComponentRegistry;
+    R::Register<bx::LocalAccount>("LocalAccount");
+    R::Field(&bx::LocalAccount::AccountField, "LocalAccount", "AccountField");
+    R::Field(&bx::LocalAccount::PasswordField, "LocalAccount", "PasswordField");
+    R::Field(&bx::LocalAccount::_btnLogin, "LocalAccount", "_btnLogin");
+    R::Field(&bx::LocalAccount::_btnCancel, "LocalAccount", "_btnCancel");
+    return true;
+}();
+}  // namespace

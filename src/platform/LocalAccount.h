@@ -11,17 +11,11 @@
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class LocalAccount : public engine::Component {
 public:
     static constexpr const char* TemplateName = "pfb_LocalAccount";
-    // The built-in template: the panel with the two fields and two buttons.
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
     // The stored login: the name and the password read back ("" when absent).
     static std::string StoredName();

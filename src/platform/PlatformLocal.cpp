@@ -1,12 +1,13 @@
 #include "platform/PlatformLocal.h"
 
 #include "app/BXApplication.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Application.h"
 #include "engine/Desktop.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/JsonRecord.h"
+#include "engine/JsonValue.h"
 #include "engine/Log.h"
 #include "engine/Url.h"
 #include "net/BXServerConfig.h"
@@ -148,7 +149,7 @@ void PlatformLocal::DoPackageUpdate(const std::string& url, int32_t mode, int32_
 std::string PlatformLocal::CustomerServiceUrl(const std::string& data) {
     auto doc = engine::Json::Parse(data);
     if (!doc.is_object()) throw engine::FormatException("OpenCustomerService: the data is not a JSON object");
-    std::string url = Settings::GetString(kSettingCustomerServiceGate, kDefaultCustomerServiceGate) + "?";
+    std::string url = DeploymentSettings::GetString(kSettingCustomerServiceGate, kDefaultCustomerServiceGate) + "?";
     bool first = true;
     for (auto& [key, value] : doc.items()) {
         if (!first) url += '&';

@@ -12,6 +12,7 @@
 #include "engine/Application.h"
 #include "engine/Exceptions.h"
 #include "engine/Log.h"
+#include "util/Base64.h"
 
 namespace bx::ProtectedText {
 
@@ -67,23 +68,6 @@ Key GetKey(bool create) {
     return MakeKey(path);
 }
 
-std::string Base64(const std::vector<unsigned char>& in) {
-    std::string out(4 * ((in.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), in.data(), static_cast<int>(in.size()));
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
-bool Unbase64(const std::string& in, std::vector<unsigned char>& out) {
-    if (in.empty() || in.size() % 4 != 0) return false;
-    out.assign(3 * in.size() / 4 + 1, 0);
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
-    if (n < 0) return false;
-    size_t pad = (in.back() == '=') + (in.size() > 1 && in[in.size() - 2] == '=');
-    out.resize(static_cast<size_t>(n) - pad);
-    return true;
-}
-
 struct Ctx {
     EVP_CIPHER_CTX* p = EVP_CIPHER_CTX_new();
     ~Ctx() { EVP_CIPHER_CTX_free(p); }
@@ -108,13 +92,13 @@ std::string Protect(const std::string& plain) {
               EVP_EncryptFinal_ex(ctx.p, blob.data() + kNonce + len, &fin) == 1 &&
               EVP_CIPHER_CTX_ctrl(ctx.p, EVP_CTRL_GCM_GET_TAG, kTag, blob.data() + kNonce + plain.size()) == 1;
     if (!ok) throw engine::IOException("protected text: encryption failed");
-    return kPrefix + Base64(blob);
+    return kPrefix + Base64::Encode(blob);
 }
 
 std::string Unprotect(const std::string& stored) {
     if (!IsProtected(stored)) return stored;
     std::vector<unsigned char> blob;
-    if (!Unbase64(stored.substr(std::char_traits<char>::length(kPrefix)), blob) || blob.size() < kNonce + kTag) {
+    if (!Base64::Decode(stored.substr(std::char_traits<char>::length(kPrefix)), blob) || blob.size() < kNonce + kTag) {
         engine::Debug::LogWarning("protected text: damaged value ignored");
         return "";
     }

@@ -35,9 +35,8 @@ engine::Ref<engine::GameObject> BXNewAssetLoader::LoadTemplateObject(const std::
 }
 
 engine::GameObject* BXNewAssetLoader::LoadInstance(const std::string& assetName) {
-    auto original = LoadTemplateObject(assetName);
-    auto* o = original.Get();
-    return o ? engine::Instantiate(o, nullptr) : nullptr;
+    // A missing template fails at the clone step.
+    return engine::Instantiate(LoadTemplateObject(assetName).Get(), nullptr);
 }
 
 engine::Ref<engine::GameObject> BXNewAssetLoader::Instantiate(const std::string& assetName, engine::GameObject* parent) {

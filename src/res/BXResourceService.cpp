@@ -8,8 +8,6 @@ namespace bx {
 // Releases what a previous run of the application object opened, so that a
 // manifest and bundles replaced by a hot update take effect on the next load.
 void BXResourceService::OnApplicationAwake(BXApplication& context) { BxResUnit::UnloadAll(true); }
-void BXResourceService::OnApplicationStart(BXApplication& context) {}
 void BXResourceService::Update() { BXResources::Update(); }
-void BXResourceService::Terminate() {}
 
 }  // namespace bx

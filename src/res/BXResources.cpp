@@ -6,6 +6,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
+#include "engine/Strings.h"
 #include "res/BXNewAssetLoader.h"
 #include "res/BxResData.h"
 #include "res/BxResUnit.h"
@@ -17,46 +18,9 @@ bool BXResources::UsingEncrypt = true;
 bool BXResources::HOTUPDATE_FINISHED = false;
 std::deque<std::shared_ptr<MultiBundleLoader>> BXResources::multiBundleLoaders;
 
-namespace {
-std::map<std::string, std::shared_ptr<engine::ObjectTemplate>>& Builtins() {
-    static std::map<std::string, std::shared_ptr<engine::ObjectTemplate>> templates;
-    return templates;
-}
-
-// True when a bundle could hold the template: cached, or its file is there.
-bool TemplateBundleExists(const std::string& key) {
-    if (BxResData::CachedTemplate.count(key)) return true;
-    std::string bundle = "p/" + key;
-    if (BxResData::CachedBundle.count(bundle)) return true;
-    if (!engine::FileSystem::IsConfined(bundle)) return false;
-    std::error_code ec;
-    return std::filesystem::exists(BxResData::GetWritePath(bundle), ec) ||
-           std::filesystem::exists(BxResData::GetReadPath(bundle), ec);
-}
-}  // namespace
-
 IResourcesLoader& BXResources::Loader() { return BXNewAssetLoader::Instance(); }
 
-std::shared_ptr<engine::ObjectTemplate> BXResources::LoadTemplate(const std::string& name) {
-    std::string key = ResLower(name);
-    auto builtin = Builtins().find(key);
-    if (builtin == Builtins().end() || TemplateBundleExists(key)) {
-        auto found = Loader().LoadTemplateObject(name);
-        if (auto* o = found.Get()) {
-            if (auto* t = engine::ObjectTemplate::Of(o))
-                return std::static_pointer_cast<engine::ObjectTemplate>(t->shared_from_this());
-            return engine::ObjectTemplate::FromObject(o);
-        }
-    }
-    if (builtin != Builtins().end()) return builtin->second;
-    engine::Debug::LogError("BXResources.Load failed: " + name);
-    return nullptr;
-}
-
-engine::GameObject* BXResources::LoadInstance(const std::string& name) {
-    auto objectTemplate = LoadTemplate(name);
-    return objectTemplate ? objectTemplate->Instantiate() : nullptr;
-}
+engine::GameObject* BXResources::LoadInstance(const std::string& name) { return Loader().LoadInstance(name); }
 
 engine::Ref<engine::GameObject> BXResources::Instantiate(const std::string& assetName, engine::GameObject* parent) {
     return Loader().Instantiate(assetName, parent);
@@ -109,11 +73,5 @@ engine::Routine BXResources::LoadAssetBundleAnsyc(std::string assetBundleName,
     }
     if (callback) callback(bundle);
 }
-
-void BXResources::RegisterBuiltinTemplate(std::shared_ptr<engine::ObjectTemplate> objectTemplate) {
-    Builtins()[ResLower(objectTemplate->name())] = std::move(objectTemplate);
-}
-
-void BXResources::ClearBuiltinTemplates() { Builtins().clear(); }
 
 }  // namespace bx

@@ -15,10 +15,6 @@
 #include "res/IResourcesLoader.h"
 #include "res/MultiBundleLoader.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class BXResources {
@@ -48,8 +44,9 @@ public:
             return engine::Ref<T>(std::dynamic_pointer_cast<T>(o.lock()));
         }
     }
-    // A new clone of the template at the scene root (bundles first, then the
-    // built-in templates); null (logged) when there is none.
+    // A new clone of the template at the scene root. A missing template is
+    // logged ("asset null" and the name) and the clone step throws
+    // NullReferenceException "The object you want to instantiate is null.".
     static engine::GameObject* LoadInstance(const std::string& name);
     // The runtime's cached clone (made once) of the template.
     static engine::Ref<engine::GameObject> Instantiate(const std::string& assetName, engine::GameObject* parent);
@@ -65,13 +62,6 @@ public:
     // over two frames, then calls `callback` with the bundle (none on failure).
     static engine::Routine LoadAssetBundleAnsyc(std::string assetBundleName,
                                                 std::function<void(std::shared_ptr<engine::AssetBundle>)> callback);
-
-    // The object template of that name: from a bundle when one holds it,
-    // else a built-in one; null (logged) when there is none.
-    static std::shared_ptr<engine::ObjectTemplate> LoadTemplate(const std::string& name);
-    // Templates built into the player, used when no bundle holds the name.
-    static void RegisterBuiltinTemplate(std::shared_ptr<engine::ObjectTemplate> objectTemplate);
-    static void ClearBuiltinTemplates();
 };
 
 }  // namespace bx

@@ -19,10 +19,6 @@ public:
 
     void OnApplicationAwake(BXApplication& context) override;
     void OnApplicationStart(BXApplication& context) override;
-    void OnApplicationPause(bool pause) override {}
-    void OnApplicationQuit() override {}
-    void Update() override {}
-    void Terminate() override {}
 };
 
 }  // namespace bx

@@ -23,11 +23,6 @@ std::unordered_map<const engine::AssetType*, int32_t> BxResData::TypePackNumDict
 std::string BxResData::_writePath;
 std::string BxResData::_readPath;
 
-std::string ResLower(std::string text) {
-    for (auto& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // Built once per folder: a new engine over other folders (tests) gets its own.
 const std::string& BxResData::GetWritePath() {

@@ -78,7 +78,5 @@ private:
     static std::string _writePath, _readPath;
 };
 
-// Lower case of ASCII letters, as asset names are matched.
-std::string ResLower(std::string text);
 
 }  // namespace bx

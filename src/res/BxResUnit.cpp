@@ -5,6 +5,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
+#include "engine/Strings.h"
 #include "res/BxResManifest.h"
 
 namespace bx {
@@ -117,7 +118,7 @@ void BxResUnit::CheckAssetDeps(const std::string& assetName) {
 
 engine::Ref<engine::Object> BxResUnit::LoadAsset(const std::string& assetName, const engine::AssetType& type) {
     if (NeedInit()) Init();
-    std::string key = ResLower(assetName);
+    std::string key = engine::strings::Lower(assetName);
     auto fits = [&](const std::shared_ptr<engine::Object>& o) {
         auto* asset = dynamic_cast<engine::Asset*>(o.get());
         return asset && asset->type().IsA(type);
@@ -146,7 +147,7 @@ engine::Ref<engine::Object> BxResUnit::LoadAsset(const std::string& assetName, c
             lookup->IsA(engine::ScriptableObject::StaticType()) ? &engine::ScriptableObject::StaticType() : lookup;
         if (auto p = BxResData::TypePackNumDict.find(pack); p != BxResData::TypePackNumDict.end()) {
             int32_t n = p->second;
-            std::string base = ResLower(pack->name());
+            std::string base = engine::strings::Lower(pack->name());
             if (n >= 2) {
                 int32_t r = BxResData::GetHashCode(key) % n;
                 bundleName = base + std::to_string(r + n);
@@ -191,7 +192,7 @@ engine::Ref<engine::GameObject> BxResUnit::Instantiate(const std::string& assetN
 engine::Ref<engine::GameObject> BxResUnit::LoadObjectInternal(const std::string& assetName, bool unloadAllLoadedObjects,
                                                               engine::GameObject* parent) {
     if (NeedInit()) Init();
-    std::string key = ResLower(assetName);
+    std::string key = engine::strings::Lower(assetName);
     if (auto cached = BxResData::CachedTemplate.find(key); cached != BxResData::CachedTemplate.end())
         return cached->second;
     std::string bundleName = BundleNameFix("p/" + key);
@@ -221,7 +222,7 @@ engine::Ref<engine::GameObject> BxResUnit::LoadObjectInternal(const std::string&
 
 void BxResUnit::LoadSceneBundle(const std::string& sceneName) {
     if (NeedInit()) Init();
-    std::string bundleName = BundleNameFix("s_" + ResLower(sceneName));
+    std::string bundleName = BundleNameFix("s_" + engine::strings::Lower(sceneName));
     auto bundle = LoadAndCacheBundle(bundleName);
     if (!bundle) return;
     auto duplicate = [](const std::string& key) {
@@ -262,7 +263,7 @@ void BxResUnit::Update() {
 // ---- [SECTION] unloading ------------------------------------------------------------
 
 void BxResUnit::Unload(const std::string& assetName) {
-    std::string key = ResLower(assetName);
+    std::string key = engine::strings::Lower(assetName);
     if (BxResData::CachedTemplate.erase(key) == 0) BxResData::CachedAsset.erase(key);
 }
 

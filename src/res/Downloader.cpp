@@ -8,7 +8,7 @@
 #include "util/GLobal.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
-#include "engine/Template.h"
+#include "engine/ComponentRegistry.h"
 
 namespace bx {
 
@@ -22,27 +22,6 @@ std::string FailureText(const engine::WebRequest& request) {
     return engine::FormatText("download failed: HTTP status {0}, url={1}", request.responseCode(), request.url());
 }
 }  // namespace
-
-std::shared_ptr<engine::ObjectTemplate> Downloader::CreateTemplate() {
-    return std::make_shared<engine::ObjectTemplate>(TemplateName, [](engine::GameObject* parent) {
-        using namespace engine;
-        auto* root = GameObject::Create(TemplateName, parent);
-        root->SetActive(false);
-        auto* canvas = root->AddComponent<ui::Canvas>();
-        auto* sliderObject = GameObject::Create("Slider", root);
-        auto* slider = sliderObject->AddComponent<ui::Slider>();
-        auto* textObject = GameObject::Create("Text", root);
-        auto* text = textObject->AddComponent<ui::Text>();
-        text->fontSize = 24;
-        text->rectTransform()->set_sizeDelta({400, 40});
-        auto* downloader = root->AddComponent<Downloader>();
-        downloader->_slider = slider;
-        downloader->_text = text;
-        downloader->_canvas = canvas;
-        root->SetActive(true);
-        return root;
-    });
-}
 
 engine::WebRequestOptions Downloader::DefaultRequestOptions() {
     engine::WebRequestOptions options;
@@ -237,3 +216,15 @@ engine::Routine Downloader::SavingRoutine(std::vector<std::string> urls, std::ve
 }
 
 }  // namespace bx
+
+// Templates stored as data make the download panel by its type name.
+namespace {
+const bool kRegistered = [] {
+    using R = engine::ComponentRegistry;
+    R::Register<bx::Downloader>("Downloader");
+    R::Field(&bx::Downloader::_slider, "Downloader", "_slider");
+    R::Field(&bx::Downloader::_text, "Downloader", "_text");
+    R::Field(&bx::Downloader::_canvas, "Downloader", "_canvas");
+    return true;
+}();
+}  // namespace

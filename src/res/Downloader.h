@@ -37,10 +37,6 @@
 #include "engine/UI.h"
 #include "engine/WebRequest.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class Downloader : public engine::Component {
@@ -50,7 +46,6 @@ public:
     // The whole-transfer time-out of a saved download grows by one second
     // per this many listed bytes.
     static constexpr int64_t kSlowestBytesPerSecond = 16 * 1024;
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
     struct DownloadResult {
         std::optional<std::string> Data;   // the body of a 200 reply (not when saved to a file)

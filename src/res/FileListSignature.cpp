@@ -7,7 +7,7 @@
 #include <openssl/pem.h>
 #include <vector>
 
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 
@@ -59,7 +59,7 @@ bool FromHex(const std::string& hex, std::vector<unsigned char>& out) {
 namespace {
 // The configured public key; throws when the setting is not one.
 Key VerificationKey() {
-    Key key = ReadKey(Settings::GetString(FileListSignature::SettingVerifyKey, ""), false);
+    Key key = ReadKey(DeploymentSettings::GetString(FileListSignature::SettingVerifyKey, ""), false);
     if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) {
         ERR_clear_error();
         throw engine::InvalidOperationException(std::string("the file list's verification key (setting \"") +
@@ -70,7 +70,7 @@ Key VerificationKey() {
 }
 }  // namespace
 
-bool FileListSignature::Required() { return Settings::Has(SettingVerifyKey); }
+bool FileListSignature::Required() { return DeploymentSettings::Has(SettingVerifyKey); }
 
 bool FileListSignature::CheckKey() {
     if (!Required()) return false;

@@ -39,10 +39,16 @@ std::string MessageText(const std::exception& e) {
     return std::string("Exception: ") + e.what();
 }
 
-// A clone of the download panel; null (logged) when the template is missing.
+// A clone of the download panel; null (logged) when the template is missing,
+// so that the update ends with its failure text.
 Downloader* NewDownloader() {
-    auto* object = BXResources::LoadInstance(Downloader::TemplateName);
-    if (!object) return nullptr;
+    engine::GameObject* object = nullptr;
+    try {
+        object = BXResources::LoadInstance(Downloader::TemplateName);
+    } catch (const engine::NullReferenceException& e) {
+        engine::Debug::LogException(e);
+        return nullptr;
+    }
     auto* downloader = object->GetComponent<Downloader>();
     if (!downloader) {
         engine::Debug::LogError(std::string(Downloader::TemplateName) + " has no Downloader component");

@@ -27,7 +27,7 @@
 #include "res/VersionManager.h"
 #include "ui/Alert.h"
 #include "ui/Lang.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 
 namespace bx {
 
@@ -46,8 +46,8 @@ engine::WebRequestOptions FetchOptions() {
     double seconds = NewAssetsManager::DefaultArchiveFetchTimeoutSeconds;
     int64_t bytes = NewAssetsManager::DefaultArchiveFetchMaxBytes;
     try {
-        seconds = std::stod(Settings::GetString(NewAssetsManager::SettingArchiveFetchTimeout, std::to_string(seconds)));
-        bytes = std::stoll(Settings::GetString(NewAssetsManager::SettingArchiveFetchMaxBytes, std::to_string(bytes)));
+        seconds = std::stod(DeploymentSettings::GetString(NewAssetsManager::SettingArchiveFetchTimeout, std::to_string(seconds)));
+        bytes = std::stoll(DeploymentSettings::GetString(NewAssetsManager::SettingArchiveFetchMaxBytes, std::to_string(bytes)));
     } catch (const std::exception&) {
         engine::Debug::LogWarning("the archive fetch bounds are not numbers: the defaults are used");
     }
@@ -272,8 +272,3 @@ void TestNewAssetsManager::OnStart(AssetsCheckStep step) {
 void TestNewAssetsManager::OnError(const std::string&, AssetsCheckStep step) { CheckStep(step); }
 
 }  // namespace bx
-
-// The gameplay code's door to the unpacker (csharp/Framework/bindings.table).
-namespace bx::icall {
-void TestNewAssetsManager_TestAssetsManager() { TestNewAssetsManager::TestAssetsManager(); }
-}  // namespace bx::icall

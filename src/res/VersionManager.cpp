@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/JsonRecord.h"
 #include "engine/PlayerPrefs.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "net/BXHttp.h"
 #include "net/BXServerConfig.h"
 #include "platform/PlatformSdk.h"
@@ -128,7 +128,7 @@ void VersionManager::Check(OnUpdateFinishCallback onUpdateFinish) {
 }
 
 bool VersionManager::TestHotUpdate(const std::string& password) {
-    if (!Settings::CheckAccessCode(SettingUpdateAccessCode, PsdForUpdate, password)) return false;
+    if (!DeploymentSettings::CheckAccessCode(SettingUpdateAccessCode, PsdForUpdate, password)) return false;
     engine::Debug::LogWarning("Test Hot Update");
     ResetVersion();
     CheckUpdate(true, false);
@@ -136,7 +136,7 @@ bool VersionManager::TestHotUpdate(const std::string& password) {
 }
 
 bool VersionManager::TestPackageUpdate(const std::string& password) {
-    if (!Settings::CheckAccessCode(SettingUpdateAccessCode, PsdForUpdate, password)) return false;
+    if (!DeploymentSettings::CheckAccessCode(SettingUpdateAccessCode, PsdForUpdate, password)) return false;
     engine::Debug::LogWarning("Test Package Update");
     CheckUpdate(false, true);
     return true;

@@ -1,14 +1,28 @@
 #pragma once
-// Script delegates held by native code. `ToNative<R(A...)>(handle)` checks
-// the delegate's shape against its domain's registered adapters and
+// Script delegates held by native code. `ToNative<R(A...)>(handle, key)`
+// checks the delegate's shape against its domain's registered adapters and
 // convertors (an unregistered shape fails here, at conversion) and gives an
 // engine::Delegate that calls the script delegate through its `Invoke`
 // method. The native delegate holds a GC handle of its domain: after the
 // domain unloads, a call throws StaleHandleError. Callable from any thread
 // (the thread is attached on the call).
+//
+// Identity: `key` is the delegate's identity as the binding assembly gives
+// it (DelegateKeys.Of: one key per target object and method, so two C#
+// delegates that compare equal have one key). Delegates made with one key
+// in one domain compare equal natively, so registering a callback again and
+// removing its last occurrence work on script callbacks. Without a key
+// (0) every conversion is a callback of its own.
+//
+// Numbers and booleans cross as they are: a delegate whose parameters and
+// result are all such words of exactly the script types is called through
+// its Invoke's unmanaged thunk (with the JIT; under the interpreter through
+// the runtime's invoke with the words' addresses); other shapes convert
+// through Value.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -19,6 +33,10 @@
 
 namespace script {
 
+// A delegate's identity from the binding assembly; negative: a native
+// callback handed to script code (NativeCallbacks.h); 0: none.
+using DelegateKey = int64_t;
+
 namespace detail {
 
 // Checks the shape and returns nothing; throws on an unregistered shape.
@@ -27,10 +45,14 @@ Value InvokeDelegate(const ObjectHandle& del, const std::vector<Value>& args);
 // The delegate with its Invoke method and signature looked up once.
 std::shared_ptr<const void> PrepareDelegate(const ObjectHandle& del);
 Value InvokePrepared(const void* prepared, const Value* args, size_t count);
+// The identity target of a delegate converted with a key: its domain.
+const void* KeyTarget(const ObjectHandle& del);
+// The identity (target, method) a delegate converted with `key` gets.
+inline std::pair<const void*, const void*> Identity(const ObjectHandle& del, int64_t key) {
+    if (key > 0) return {KeyTarget(del), reinterpret_cast<const void*>(static_cast<intptr_t>(key))};
+    return {del.Key(), nullptr};
+}
 
-// Numbers and booleans cross as they are, without Value: a delegate whose
-// parameters and result are all such words, of exactly the script types,
-// is called with the addresses of its arguments and of its result.
 enum class WordKind { Int32, Int64, Float, Double, Bool, Void };
 template <class T>
 constexpr bool kIsWord = std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> || std::is_same_v<T, float> ||
@@ -46,6 +68,34 @@ constexpr WordKind WordKindOf() {
 }
 bool TakesWords(const void* prepared, const WordKind* params, size_t count, WordKind result);
 void InvokePreparedWords(const void* prepared, void** params, void* result, size_t resultSize);
+
+// Calls through the Invoke's unmanaged thunk: `run` calls the thunk (`fn`)
+// on the delegate object (`self`) with the arguments in `frame`. False when
+// the delegate has no thunk (the interpreter): use InvokePreparedWords.
+using ThunkRunner = void (*)(void* fn, void* self, void* frame, void** exception);
+bool HasThunk(const void* prepared);
+void InvokeThunk(const void* prepared, ThunkRunner run, void* frame);
+
+template <class R, class... A>
+struct Thunk {
+    using Result = std::conditional_t<std::is_void_v<R>, char, R>;
+    struct Frame {
+        std::tuple<A...> args;
+        Result result{};
+    };
+    // The thunk of an instance method: the object, the arguments, then where
+    // a script exception goes.
+    using Fn = R (*)(void* self, A..., void** exception);
+    static void Run(void* fn, void* self, void* frame, void** exception) {
+        auto& f = *static_cast<Frame*>(frame);
+        std::apply(
+            [&](A... a) {
+                if constexpr (std::is_void_v<R>) reinterpret_cast<Fn>(fn)(self, a..., exception);
+                else f.result = reinterpret_cast<Fn>(fn)(self, a..., exception);
+            },
+            f.args);
+    }
+};
 
 template <class T>
 Value ArgToValue(T&& v) {
@@ -71,11 +121,22 @@ struct NativeDelegate;
 
 template <class R, class... A>
 struct NativeDelegate<R(A...)> {
-    static engine::Delegate<R(A...)> Make(const ObjectHandle& del) {
+    static engine::Delegate<R(A...)> Make(const ObjectHandle& del, DelegateKey key = 0) {
         std::shared_ptr<const void> prepared = detail::PrepareDelegate(del);
+        auto [target, method] = detail::Identity(del, key);
         if constexpr ((detail::kIsWord<A> && ...) && (std::is_void_v<R> || detail::kIsWord<R>)) {
             constexpr detail::WordKind kinds[sizeof...(A) + 1] = {detail::WordKindOf<A>()..., detail::WordKind::Void};
-            if (detail::TakesWords(prepared.get(), kinds, sizeof...(A), detail::WordKindOf<R>()))
+            if (detail::TakesWords(prepared.get(), kinds, sizeof...(A), detail::WordKindOf<R>())) {
+                if (detail::HasThunk(prepared.get()))
+                    return engine::Delegate<R(A...)>(
+                        [prepared](A... args) -> R {
+                            std::shared_ptr<const void> keep = prepared;  // as below
+                            using T = detail::Thunk<R, A...>;
+                            typename T::Frame frame{{args...}, {}};
+                            detail::InvokeThunk(keep.get(), &T::Run, &frame);
+                            if constexpr (!std::is_void_v<R>) return frame.result;
+                        },
+                        target, method);
                 return engine::Delegate<R(A...)>(
                     [prepared](A... args) -> R {
                         std::shared_ptr<const void> keep = prepared;  // as below
@@ -88,7 +149,8 @@ struct NativeDelegate<R(A...)> {
                             return result;
                         }
                     },
-                    del.Key(), nullptr);
+                    target, method);
+            }
         }
         return engine::Delegate<R(A...)>(
             [prepared](A... args) -> R {
@@ -99,13 +161,13 @@ struct NativeDelegate<R(A...)> {
                 Value result = detail::InvokePrepared(keep.get(), values, sizeof...(A));
                 return detail::ValueTo<R>(result);
             },
-            del.Key(), nullptr);
+            target, method);
     }
 };
 
 template <class Signature>
-engine::Delegate<Signature> ToNative(const ObjectHandle& del) {
-    return NativeDelegate<Signature>::Make(del);
+engine::Delegate<Signature> ToNative(const ObjectHandle& del, DelegateKey key = 0) {
+    return NativeDelegate<Signature>::Make(del, key);
 }
 
 }  // namespace script

@@ -5,12 +5,6 @@
 
 namespace script {
 
-const char* ValueKindName(const Value& v) {
-    static const char* const names[] = {"null", "bool", "int", "uint", "long", "ulong",
-                                        "float", "double", "string", "object", "struct"};
-    return names[v.index()];
-}
-
 std::string DelegateSignature::ToString() const {
     std::string s = "(";
     for (size_t i = 0; i < params.size(); ++i) s += (i ? "," : "") + params[i];

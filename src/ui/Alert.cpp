@@ -1,6 +1,6 @@
 #include "ui/Alert.h"
 
-#include "engine/Template.h"
+#include "engine/Format.h"
 #include "res/BXResources.h"
 #include "ui/UiPrivate.h"
 
@@ -10,12 +10,6 @@ namespace {
 engine::Ref<engine::GameObject>& RootRef() {
     static engine::Ref<engine::GameObject> root;
     return root;
-}
-
-engine::GameObject* Clone(const char* name) {
-    auto objectTemplate = BXResources::LoadTemplate(name);
-    if (!objectTemplate) throw engine::InvalidOperationException(std::string("BXResources.Load failed: ") + name);
-    return objectTemplate->Instantiate();
 }
 
 void SetRootForParent(engine::GameObject* clone) {
@@ -37,7 +31,7 @@ void SetRootForParent(engine::GameObject* clone) {
 
 template <class T>
 T* Make(const char* name, const std::string& msg, size_t maxLength, bool fontSize34) {
-    auto* clone = Clone(name);
+    auto* clone = BXResources::LoadInstance(name);
     auto* alert = clone->GetComponent<T>();
     if (alert) {
         alert->SetText(uidetail::CutUtf16(msg, maxLength));
@@ -50,18 +44,18 @@ T* Make(const char* name, const std::string& msg, size_t maxLength, bool fontSiz
 
 AlertOkN* Alert::OkN(const std::string& msg) { return Make<AlertOkN>("AlertOkN", msg, MaxTextLength, false); }
 AlertOkN* Alert::OkN(const std::string& format, const std::vector<std::string>& args) {
-    return OkN(uidetail::FillPlaceholders(format, args));
+    return OkN(engine::FormatLenient(format, args));
 }
 AlertErrorN* Alert::ErrorN(const std::string& msg) {
     return Make<AlertErrorN>("AlertErrorN", msg, MaxErrorTextLength, false);
 }
 AlertYesNoN* Alert::YesNoN(const std::string& msg) { return Make<AlertYesNoN>("AlertYesNoN", msg, MaxTextLength, true); }
 AlertYesNoN* Alert::YesNoN(const std::string& format, const std::vector<std::string>& args) {
-    return YesNoN(uidetail::FillPlaceholders(format, args));
+    return YesNoN(engine::FormatLenient(format, args));
 }
 
 AlertLoading* Alert::Loading(const std::string& msg) {
-    auto* clone = Clone("AlertLoading");
+    auto* clone = BXResources::LoadInstance("AlertLoading");
     SetRootForParent(clone);
     auto* alert = clone->GetComponent<AlertLoading>();
     if (alert) alert->SetText(msg);
@@ -90,12 +84,5 @@ bool Alert::DestoryTopAlert() {
 }
 
 engine::GameObject* Alert::Root() { return RootRef().Get(); }
-
-void Alert::RegisterBuiltinTemplates() {
-    BXResources::RegisterBuiltinTemplate(AlertOkN::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(AlertErrorN::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(AlertYesNoN::CreateTemplate());
-    BXResources::RegisterBuiltinTemplate(AlertLoading::CreateTemplate());
-}
 
 }  // namespace bx

@@ -42,8 +42,6 @@ public:
     // The root while it exists, else null.
     static engine::GameObject* Root();
 
-    // The built-in templates of the four alerts.
-    static void RegisterBuiltinTemplates();
 };
 
 }  // namespace bx

@@ -1,6 +1,6 @@
 #include "ui/AlertBase.h"
 
-#include "ui/ZOrder.h"
+#include "ui/UiPrivate.h"
 
 namespace bx {
 
@@ -10,16 +10,15 @@ void AlertBase::SetOpenCallback(engine::Action callback) { s_openCallback = std:
 
 void AlertBase::Awake() {
     if (_alertText) _alertText->supportRichText = true;
-    if (_canvas) _canvas->sortingOrder = ZOrder::Alert;
-    if (auto cb = s_openCallback) cb();
+    uidetail::alert::Open(_canvas.Get(), s_openCallback);
 }
 
 void AlertBase::SetText(const std::string& msg) {
-    if (_alertText && _alertText->text != msg) _alertText->text = msg;
+    uidetail::alert::SetText(_alertText.Get(), msg);
 }
 
 void AlertBase::Close() {
-    if (!IsDestroyed() && gameObject()) engine::Object::Destroy(gameObject());
+    uidetail::alert::Close(*this);
 }
 
 }  // namespace bx

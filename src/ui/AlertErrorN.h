@@ -7,7 +7,6 @@ namespace bx {
 
 class AlertErrorN : public AlertYesNoN {
 public:
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
     bool Dismiss() override {
         Yes();
         return true;

@@ -1,29 +1,10 @@
 #include "ui/AlertLoading.h"
 
-#include "engine/Template.h"
 #include "ui/UiPrivate.h"
 #include "ui/ZOrder.h"
+#include "engine/ComponentRegistry.h"
 
 namespace bx {
-
-std::shared_ptr<engine::ObjectTemplate> AlertLoading::CreateTemplate() {
-    return std::make_shared<engine::ObjectTemplate>("AlertLoading", [](engine::GameObject* parent) {
-        using namespace engine;
-        auto* root = GameObject::Create("AlertLoading", parent);
-        root->SetActive(false);
-        root->AddComponent<ui::Canvas>()->sortingOrder = ZOrder::Loading;
-        auto* bgObject = GameObject::Create("Background", root);
-        auto* bg = bgObject->AddComponent<ui::Image>();
-        bg->color = Color{0, 0, 0, 0.5f};
-        bgObject->SetActive(false);
-        auto* text = uidetail::AddText(root, "Text", 26, {600, 60});
-        auto* alert = root->AddComponent<AlertLoading>();
-        alert->_alertText = text;
-        alert->_imageBg = bg;
-        root->SetActive(true);
-        return root;
-    });
-}
 
 AlertLoading* AlertLoading::SetText(const std::string& msg) {
     if (_alertText) _alertText->text = msg;
@@ -42,3 +23,14 @@ void AlertLoading::Close() {
 }
 
 }  // namespace bx
+
+// Templates stored as data make the loading alert by its type name.
+namespace {
+const bool kRegistered = [] {
+    using R = engine::ComponentRegistry;
+    R::Register<bx::AlertLoading>("AlertLoading");
+    R::Field(&bx::AlertLoading::_alertText, "AlertLoading", "_alertText");
+    R::Field(&bx::AlertLoading::_imageBg, "AlertLoading", "_imageBg");
+    return true;
+}();
+}  // namespace

@@ -7,15 +7,10 @@
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class AlertLoading : public engine::Component {
 public:
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
     // Set in the template.
     engine::Ref<engine::ui::Text> _alertText;

@@ -1,6 +1,6 @@
 #include "ui/AlertOk.h"
 
-#include "ui/ZOrder.h"
+#include "ui/UiPrivate.h"
 
 namespace bx {
 
@@ -9,12 +9,8 @@ engine::Action AlertOk::s_openCallback;
 void AlertOk::SetOpenCallback(engine::Action callback) { s_openCallback = std::move(callback); }
 
 void AlertOk::Awake() {
-    if (_canvas) _canvas->sortingOrder = ZOrder::Alert;
-    engine::Ref<AlertOk> self(this);
-    if (_btn) _btn->AddListener([self] {
-        if (auto* a = self.Get()) a->OnClick();
-    });
-    if (auto cb = s_openCallback) cb();
+    uidetail::alert::Listen(_btn, this, &AlertOk::OnClick);
+    uidetail::alert::Open(_canvas.Get(), s_openCallback);
 }
 
 AlertOk* AlertOk::SetCallback(engine::Action callback) {
@@ -28,17 +24,15 @@ AlertOk* AlertOk::SetButtonText(const std::string& text) {
 }
 
 void AlertOk::SetText(const std::string& msg) {
-    if (AlertText && AlertText->text != msg) AlertText->text = msg;
+    uidetail::alert::SetText(AlertText.Get(), msg);
 }
 
 void AlertOk::Close() {
-    if (!IsDestroyed()) engine::Object::Destroy(gameObject());
+    uidetail::alert::Close(*this);
 }
 
 void AlertOk::OnClick() {
-    auto keep = shared_from_this();
-    if (auto cb = _callback) cb();
-    if (EnableClickCloseAuto) Close();
+    uidetail::alert::Ok(*this, _callback, EnableClickCloseAuto);
 }
 
 }  // namespace bx

@@ -1,37 +1,12 @@
 #include "ui/AlertOkN.h"
 
-#include "engine/Template.h"
 #include "ui/UiPrivate.h"
+#include "engine/ComponentRegistry.h"
 
 namespace bx {
 
-std::shared_ptr<engine::ObjectTemplate> AlertOkN::CreateTemplate() {
-    return std::make_shared<engine::ObjectTemplate>("AlertOkN", [](engine::GameObject* parent) {
-        using namespace engine;
-        auto* root = GameObject::Create("AlertOkN", parent);
-        root->SetActive(false);
-        auto* canvas = root->AddComponent<ui::Canvas>();
-        auto* text = uidetail::AddText(root, "Text", 28, {600, 300});
-        auto* button = GameObject::Create("Button", root);
-        button->AddComponent<ui::Image>();
-        auto* btn = button->AddComponent<ui::Button>();
-        auto* caption = uidetail::AddText(button, "Text", 30, {200, 60});
-        caption->text = "确定";
-        auto* alert = root->AddComponent<AlertOkN>();
-        alert->_alertText = text;
-        alert->_canvas = canvas;
-        alert->_btn = btn;
-        alert->_txtBtn = caption;
-        root->SetActive(true);
-        return root;
-    });
-}
-
 void AlertOkN::Awake() {
-    engine::Ref<AlertOkN> self(this);
-    if (_btn) _btn->AddListener([self] {
-        if (auto* a = self.Get()) a->OnClick();
-    });
+    uidetail::alert::Listen(_btn, this, &AlertOkN::OnClick);
     AlertBase::Awake();
 }
 
@@ -51,9 +26,20 @@ const std::string& AlertOkN::ButtonText() const {
 }
 
 void AlertOkN::OnClick() {
-    auto keep = shared_from_this();
-    if (auto cb = _callback) cb();
-    if (_autoClose) Close();
+    uidetail::alert::Ok(*this, _callback, _autoClose);
 }
 
 }  // namespace bx
+
+// Templates stored as data make the alert by its type name.
+namespace {
+const bool kRegistered = [] {
+    using R = engine::ComponentRegistry;
+    R::Register<bx::AlertOkN>("AlertOkN");
+    R::Field(&bx::AlertOkN::_alertText, "AlertOkN", "_alertText");
+    R::Field(&bx::AlertOkN::_canvas, "AlertOkN", "_canvas");
+    R::Field(&bx::AlertOkN::_btn, "AlertOkN", "_btn");
+    R::Field(&bx::AlertOkN::_txtBtn, "AlertOkN", "_txtBtn");
+    return true;
+}();
+}  // namespace

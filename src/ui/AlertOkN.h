@@ -5,15 +5,10 @@
 
 #include "ui/AlertBase.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class AlertOkN : public AlertBase {
 public:
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
     // Set in the template.
     engine::Ref<engine::ui::Button> _btn;

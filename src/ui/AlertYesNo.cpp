@@ -1,6 +1,6 @@
 #include "ui/AlertYesNo.h"
 
-#include "ui/ZOrder.h"
+#include "ui/UiPrivate.h"
 
 namespace bx {
 
@@ -9,23 +9,17 @@ engine::Action AlertYesNo::s_openCallback;
 void AlertYesNo::SetOpenCallback(engine::Action callback) { s_openCallback = std::move(callback); }
 
 void AlertYesNo::Awake() {
-    if (_canvas) _canvas->sortingOrder = ZOrder::Alert;
-    engine::Ref<AlertYesNo> self(this);
-    if (_btnYes) _btnYes->AddListener([self] {
-        if (auto* a = self.Get()) a->Yes();
-    });
-    if (_btnNo) _btnNo->AddListener([self] {
-        if (auto* a = self.Get()) a->No();
-    });
-    if (auto cb = s_openCallback) cb();
+    uidetail::alert::Listen(_btnYes, this, &AlertYesNo::Yes);
+    uidetail::alert::Listen(_btnNo, this, &AlertYesNo::No);
+    uidetail::alert::Open(_canvas.Get(), s_openCallback);
 }
 
 void AlertYesNo::Close() {
-    if (!IsDestroyed()) engine::Object::Destroy(gameObject());
+    uidetail::alert::Close(*this);
 }
 
 void AlertYesNo::SetText(const std::string& msg) {
-    if (AlertText && AlertText->text != msg) AlertText->text = msg;
+    uidetail::alert::SetText(AlertText.Get(), msg);
     if (_scrollRect) _scrollRect->set_verticalNormalizedPosition(1);
 }
 
@@ -50,17 +44,8 @@ AlertYesNo* AlertYesNo::SetNoButonText(const std::string& text) {
     return this;
 }
 
-void AlertYesNo::Yes() {
-    auto keep = shared_from_this();
-    if (auto cb = _yesCallback) cb(this);
-    if (auto cb = _buttonClickCallback) cb();
-}
+void AlertYesNo::Yes() { uidetail::alert::Yes(*this, _yesCallback, _buttonClickCallback); }
 
-void AlertYesNo::No() {
-    auto keep = shared_from_this();
-    Close();
-    if (auto cb = _noCallback) cb();
-    if (auto cb = _buttonClickCallback) cb();
-}
+void AlertYesNo::No() { uidetail::alert::No(*this, _noCallback, _buttonClickCallback); }
 
 }  // namespace bx

@@ -1,57 +1,19 @@
 #include "ui/AlertYesNoN.h"
 
-#include "engine/Template.h"
 #include "ui/AlertErrorN.h"
 #include "ui/UiPrivate.h"
+#include "engine/ComponentRegistry.h"
 
 namespace bx {
 
-template <class T>
-std::shared_ptr<engine::ObjectTemplate> AlertYesNoN::MakeTemplate(const char* name) {
-    return std::make_shared<engine::ObjectTemplate>(name, [name](engine::GameObject* parent) {
-        using namespace engine;
-        auto* root = GameObject::Create(name, parent);
-        root->SetActive(false);
-        auto* canvas = root->AddComponent<ui::Canvas>();
-        auto* text = uidetail::AddText(root, "Text", 28, {600, 300});
-        ui::Text *yesCaption = nullptr, *noCaption = nullptr;
-        auto* imgYes = uidetail::AddButton(root, "BtnImgYes", "", nullptr);
-        auto* imgNo = uidetail::AddButton(root, "BtnImgNo", "", nullptr);
-        auto* txtYes = uidetail::AddButton(root, "BtnTxtYes", "确定", &yesCaption);
-        auto* txtNo = uidetail::AddButton(root, "BtnTxtNo", "取消", &noCaption);
-        txtYes->gameObject()->SetActive(false);
-        txtNo->gameObject()->SetActive(false);
-        auto* alert = root->AddComponent<T>();
-        alert->_alertText = text;
-        alert->_canvas = canvas;
-        alert->_btnImgYes = imgYes;
-        alert->_btnImgNo = imgNo;
-        alert->_btnTxtYes = txtYes;
-        alert->_btnTxtNo = txtNo;
-        alert->_textBtnYes = yesCaption;
-        alert->_textBtnNo = noCaption;
-        root->SetActive(true);
-        return root;
-    });
-}
-
-std::shared_ptr<engine::ObjectTemplate> AlertYesNoN::CreateTemplate() { return MakeTemplate<AlertYesNoN>("AlertYesNoN"); }
-std::shared_ptr<engine::ObjectTemplate> AlertErrorN::CreateTemplate() { return MakeTemplate<AlertErrorN>("AlertErrorN"); }
 
 void AlertYesNoN::Awake() {
     _yesCallback = nullptr;
     _noCallback = nullptr;
-    engine::Ref<AlertYesNoN> self(this);
-    auto no = [self] {
-        if (auto* a = self.Get()) a->No();
-    };
-    auto yes = [self] {
-        if (auto* a = self.Get()) a->Yes();
-    };
-    if (_btnImgNo) _btnImgNo->AddListener(no);
-    if (_btnTxtNo) _btnTxtNo->AddListener(no);
-    if (_btnImgYes) _btnImgYes->AddListener(yes);
-    if (_btnTxtYes) _btnTxtYes->AddListener(yes);
+    uidetail::alert::Listen(_btnImgNo, this, &AlertYesNoN::No);
+    uidetail::alert::Listen(_btnTxtNo, this, &AlertYesNoN::No);
+    uidetail::alert::Listen(_btnImgYes, this, &AlertYesNoN::Yes);
+    uidetail::alert::Listen(_btnTxtYes, this, &AlertYesNoN::Yes);
     AlertBase::Awake();
 }
 
@@ -87,17 +49,30 @@ AlertYesNoN* AlertYesNoN::SetNoButonText(const std::string& text) {
     return this;
 }
 
-void AlertYesNoN::Yes() {
-    auto keep = shared_from_this();
-    if (auto cb = _yesCallback) cb(this);
-    if (auto cb = _buttonClickCallback) cb();
-}
+void AlertYesNoN::Yes() { uidetail::alert::Yes(*this, _yesCallback, _buttonClickCallback); }
 
-void AlertYesNoN::No() {
-    auto keep = shared_from_this();
-    Close();
-    if (auto cb = _noCallback) cb();
-    if (auto cb = _buttonClickCallback) cb();
-}
+void AlertYesNoN::No() { uidetail::alert::No(*this, _noCallback, _buttonClickCallback); }
 
 }  // namespace bx
+
+// Templates stored as data make the two-button alerts by their type names.
+namespace {
+template <class A>
+void RegisterTwoButtonAlert(const char* name) {
+    using R = engine::ComponentRegistry;
+    R::Register<A>(name);
+    R::Field(&A::_alertText, name, "_alertText");
+    R::Field(&A::_canvas, name, "_canvas");
+    R::Field(&A::_btnImgYes, name, "_btnImgYes");
+    R::Field(&A::_btnImgNo, name, "_btnImgNo");
+    R::Field(&A::_btnTxtYes, name, "_btnTxtYes");
+    R::Field(&A::_btnTxtNo, name, "_btnTxtNo");
+    R::Field(&A::_textBtnYes, name, "_textBtnYes");
+    R::Field(&A::_textBtnNo, name, "_textBtnNo");
+}
+const bool kRegistered = [] {
+    RegisterTwoButtonAlert<bx::AlertYesNoN>("AlertYesNoN");
+    RegisterTwoButtonAlert<bx::AlertErrorN>("AlertErrorN");
+    return true;
+}();
+}  // namespace

@@ -6,15 +6,10 @@
 
 #include "ui/AlertBase.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class AlertYesNoN : public AlertBase {
 public:
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
     // Set in the template.
     engine::Ref<engine::ui::Button> _btnImgYes, _btnImgNo, _btnTxtYes, _btnTxtNo;
@@ -34,9 +29,6 @@ public:
 
 protected:
     void Awake() override;
-    // The template maker of this class and AlertErrorN.
-    template <class T>
-    static std::shared_ptr<engine::ObjectTemplate> MakeTemplate(const char* name);
 
 private:
     void ShowTextButtons();

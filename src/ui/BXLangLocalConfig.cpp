@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/PlayerPrefs.h"
 
 namespace bx {
@@ -19,7 +19,7 @@ std::optional<std::string>& CachedCode() {
     static std::optional<std::string> v;
     return v;
 }
-bool CodeOk(const std::string& password) { return Settings::CheckAccessCode(kPsdSetting, kPsdDefault, password); }
+bool CodeOk(const std::string& password) { return DeploymentSettings::CheckAccessCode(kPsdSetting, kPsdDefault, password); }
 }  // namespace
 
 const std::vector<std::pair<Lang::TranslationMissingResolvingType, std::string>>& BXLangLocalConfig::ResolvingTypes() {

@@ -3,22 +3,12 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "platform/PlatformSdk.h"
+#include "res/BXResources.h"
 #include "ui/BXLangLocalConfig.h"
 #include "ui/Lang.h"
 #include "ui/LocalizationConfig.h"
 
 namespace bx {
-
-std::shared_ptr<engine::LanguageSource> BXLangService::BuiltinSource() {
-    auto source = std::make_shared<engine::LanguageSource>();
-    source->AddLanguage({"zh", "简体中文", false});
-    source->AddLanguage({"en", "English", false});
-    source->SetTerm("退出游戏", "en", "Quit game");
-    source->SetTerm("下  载", "en", "Download");
-    source->SetTerm("确定", "en", "OK");
-    source->SetTerm("取消", "en", "Cancel");
-    return source;
-}
 
 void BXLangService::OnApplicationAwake(BXApplication&) {
     Lang::set_Enabled(false);
@@ -31,7 +21,7 @@ void BXLangService::OnApplicationAwake(BXApplication&) {
     engine::Debug::Log("Lang.SavedLangCode = " + saved);
     if (saved.empty()) Lang::set_SavedLangCode(code);
     else code = saved;
-    auto source = engine::LanguageSource::LoadAsset(LocalizationConfig::LangSourceFile());
+    auto source = BXResources::Load<engine::LanguageSource>(LocalizationConfig::LangSourceFile()).lock();
     if (!source) engine::Debug::LogError(std::string("BXResources.Load failed: ") + LocalizationConfig::LangSourceFile());
     Lang::Init(code, {source});
     bool enabled;

@@ -1,27 +1,14 @@
 #pragma once
-#include <memory>
-
 #include "app/IBXService.h"
-
-namespace engine {
-class LanguageSource;
-}
 
 namespace bx {
 
 // The service that configures translation at wake from the platform's
-// language settings and the saved language; terminate switches it off.
+// language settings, the saved language and the language source of the
+// bundles (LocalizationConfig::LangSourceFile); terminate switches it off.
 class BXLangService final : public IBXService {
 public:
-    // The language source built into the player (the framework's own texts),
-    // registered under LocalizationConfig::LangSourceFile until bundles carry one.
-    static std::shared_ptr<engine::LanguageSource> BuiltinSource();
-
     void OnApplicationAwake(BXApplication& context) override;
-    void OnApplicationStart(BXApplication& context) override {}
-    void OnApplicationPause(bool pause) override {}
-    void OnApplicationQuit() override {}
-    void Update() override {}
     void Terminate() override;
 };
 

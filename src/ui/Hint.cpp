@@ -1,29 +1,12 @@
 #include "ui/Hint.h"
 
 #include "app/BXApplication.h"
-#include "engine/Template.h"
 #include "engine/Time.h"
+#include "engine/ComponentRegistry.h"
 
 namespace bx {
 
 engine::Color Hint::DefaultColor() { return {0x40 / 255.0f, 0x40 / 255.0f, 0x40 / 255.0f, 1}; }
-
-std::shared_ptr<engine::ObjectTemplate> Hint::CreateTemplate() {
-    return std::make_shared<engine::ObjectTemplate>(TemplateName, [](engine::GameObject* parent) {
-        using namespace engine;
-        auto* object = GameObject::Create(TemplateName, parent);
-        object->SetActive(false);
-        auto* root = GameObject::Create("Root", object);
-        auto* back = GameObject::Create("Back", root)->AddComponent<ui::Image>();
-        auto* text = GameObject::Create("Text", root)->AddComponent<ui::Text>();
-        text->rectTransform()->set_sizeDelta({600, 40});
-        auto* hint = object->AddComponent<Hint>();
-        hint->Text = text;
-        hint->_back = back;
-        object->SetActive(true);
-        return object;
-    });
-}
 
 engine::Transform* Hint::Root() const { return _root ? &_root->transform() : nullptr; }
 void Hint::set_Root(engine::Transform* root) { _root = root ? root->gameObject() : nullptr; }
@@ -117,3 +100,16 @@ Hint* Hint::SetTime(float time) {
 }
 
 }  // namespace bx
+
+// Templates stored as data make the hint by its type name.
+namespace {
+const bool kRegistered = [] {
+    using R = engine::ComponentRegistry;
+    R::Register<bx::Hint>("Hint");
+    R::Field(&bx::Hint::Text, "Hint", "Text");
+    R::Field(&bx::Hint::_back, "Hint", "_back");
+    R::Field(&bx::Hint::Time, "Hint", "Time");
+    R::Field(&bx::Hint::Distance, "Hint", "Distance");
+    return true;
+}();
+}  // namespace

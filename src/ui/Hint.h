@@ -16,10 +16,6 @@
 #include "engine/Tween.h"
 #include "engine/UI.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class Hint : public engine::Component {
@@ -30,7 +26,6 @@ public:
     static constexpr float DefaultDistance = 300;
     static constexpr float _waitTime = 0.6f;
     static engine::Color DefaultColor();
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
     // Set in the template.
     engine::Ref<engine::ui::Text> Text;

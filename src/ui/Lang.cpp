@@ -14,8 +14,10 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include "engine/Format.h"
+#include "engine/Strings.h"
 #include "engine/Exceptions.h"
-#include "engine/JsonRecord.h"
+#include "engine/JsonValue.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -94,31 +96,12 @@ bool HasChinese(const std::string& s) {
     return false;
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n\v\f"), e = s.find_last_not_of(" \t\r\n\v\f");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    if (from.empty()) return text;
-    size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return text;
-}
+using engine::strings::Lower;
+using engine::strings::ReplaceAll;
+using engine::strings::Trim;
+using engine::strings::Upper;
 
 std::string Unescape(const std::string& s) { return ReplaceAll(ReplaceAll(s, "\\n", "\n"), "\\t", "\t"); }
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 // ---- [SECTION] state -------------------------------------------------------------------
 
@@ -232,7 +215,7 @@ std::string Lang::TranslateFromDb(const std::string& text) {
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    return uidetail::FillPlaceholders(format, pieces);
+    return engine::FormatLenient(format, pieces);
 }
 
 std::string Lang::Translate(const std::string& msg, bool isTranslate) {
@@ -254,7 +237,7 @@ std::string TranslateArgsText(const std::string& msg, const engine::Json::Value*
     if (list.empty()) return Lang::Translate(msg, isTranslate);
     std::vector<std::string> texts;
     for (auto* a : list) texts.push_back(TranslateParam(engine::Json::TextForm(*a)));
-    return uidetail::FillPlaceholders(isTranslate ? Lang::Get(msg) : msg, texts);
+    return engine::FormatLenient(isTranslate ? Lang::Get(msg) : msg, texts);
 }
 
 std::string TranslateParam(const std::string& text) {

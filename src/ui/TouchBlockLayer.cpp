@@ -2,26 +2,13 @@
 
 #include <string>
 
-#include "engine/Template.h"
 #include "engine/UI.h"
+#include "engine/ComponentRegistry.h"
 
 namespace bx {
 
 namespace {
 engine::Ref<TouchBlockLayer> g_instance;
-}
-
-std::shared_ptr<engine::ObjectTemplate> TouchBlockLayer::CreateTemplate() {
-    return std::make_shared<engine::ObjectTemplate>(TemplateName, [](engine::GameObject* parent) {
-        auto* root = engine::GameObject::Create(TemplateName, parent);
-        root->AddComponent<engine::ui::Canvas>()->sortingOrder = 900;
-        auto* catcher = root->AddComponent<engine::ui::Image>();
-        catcher->color = engine::Color::clear();
-        catcher->raycastTarget = true;
-        catcher->rectTransform()->set_sizeDelta({1334, 750});
-        root->AddComponent<TouchBlockLayer>();
-        return root;
-    });
 }
 
 TouchBlockLayer* TouchBlockLayer::Instance() { return g_instance.Get(); }
@@ -55,3 +42,11 @@ void TouchBlockLayer::SetBlock(bool block) {
 }
 
 }  // namespace bx
+
+// Templates stored as data make the blocker by its type name.
+namespace {
+const bool kRegistered = [] {
+    engine::ComponentRegistry::Register<bx::TouchBlockLayer>("TouchBlockLayer");
+    return true;
+}();
+}  // namespace

@@ -6,18 +6,11 @@
 
 #include "engine/GameObject.h"
 
-namespace engine {
-class ObjectTemplate;
-}
-
 namespace bx {
 
 class TouchBlockLayer : public engine::Component {
 public:
     static constexpr const char* TemplateName = "pfb_TouchBlockLayer";
-    // The built-in template: a full-screen graphic that catches every
-    // pointer event, with the blocker on its root.
-    static std::shared_ptr<engine::ObjectTemplate> CreateTemplate();
 
     // The blocker while it lives, else null.
     static TouchBlockLayer* Instance();

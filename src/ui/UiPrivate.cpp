@@ -1,42 +1,8 @@
 #include "ui/UiPrivate.h"
 
-namespace bx::uidetail {
+#include "ui/ZOrder.h"
 
-std::string FillPlaceholders(const std::string& format, const std::vector<std::string>& args) {
-    std::string out;
-    out.reserve(format.size());
-    for (size_t i = 0; i < format.size();) {
-        char c = format[i];
-        if (c == '{' && i + 1 < format.size() && format[i + 1] == '{') {
-            out += '{';
-            i += 2;
-            continue;
-        }
-        if (c == '}' && i + 1 < format.size() && format[i + 1] == '}') {
-            out += '}';
-            i += 2;
-            continue;
-        }
-        if (c == '{') {
-            size_t j = i + 1;
-            size_t index = 0;
-            bool digits = false;
-            while (j < format.size() && format[j] >= '0' && format[j] <= '9' && index < 100000) {
-                index = index * 10 + static_cast<size_t>(format[j] - '0');
-                digits = true;
-                ++j;
-            }
-            if (digits && j < format.size() && format[j] == '}' && index < args.size()) {
-                out += args[index];
-                i = j + 1;
-                continue;
-            }
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
+namespace bx::uidetail {
 
 std::string CutUtf16(const std::string& text, size_t maxUnits) {
     size_t units = 0;
@@ -54,23 +20,20 @@ std::string CutUtf16(const std::string& text, size_t maxUnits) {
 
 }  // namespace bx::uidetail
 
-namespace bx::uidetail {
+namespace bx::uidetail::alert {
 
-engine::ui::Text* AddText(engine::GameObject* parent, const char* name, int fontSize, engine::Vector2 size) {
-    auto* text = engine::GameObject::Create(name, parent)->AddComponent<engine::ui::Text>();
-    text->fontSize = fontSize;
-    text->rectTransform()->set_sizeDelta(size);
-    return text;
+void Open(engine::ui::Canvas* canvas, const engine::Action& openCallback) {
+    if (canvas) canvas->sortingOrder = ZOrder::Alert;
+    if (auto cb = openCallback) cb();
 }
 
-engine::ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* text, engine::ui::Text** caption) {
-    auto* object = engine::GameObject::Create(name, parent);
-    object->AddComponent<engine::ui::Image>();
-    auto* button = object->AddComponent<engine::ui::Button>();
-    auto* label = AddText(object, "Text", 30, {200, 60});
-    label->text = text;
-    if (caption) *caption = label;
-    return button;
+void Close(engine::Component& alert) {
+    if (!alert.IsDestroyed() && alert.gameObject()) engine::Object::Destroy(alert.gameObject());
 }
 
-}  // namespace bx::uidetail
+void SetText(engine::ui::Text* text, const std::string& value) {
+    if (text && text->text != value) text->text = value;
+}
+
+}  // namespace bx::uidetail::alert
+

@@ -149,6 +149,52 @@ size_t Run(std::string_view f, size_t i) {
     return n;
 }
 
+// One piece of a custom date-time format, shared by formatting and parsing:
+// a field (a pattern letter and how often it repeats), literal text, or one
+// of the culture's separators.
+struct Token {
+    enum Kind { Field, Literal, TimeSeparator, DateSeparator } kind;
+    char letter = 0;
+    size_t count = 0;
+    std::string_view text;
+};
+
+bool IsFieldLetter(char c) { return std::string_view("yMdHhmsfFtzKg").find(c) != std::string_view::npos; }
+
+// Calls `visit` with each token of `f` in order; a quote without its end, a
+// trailing escape, a lone or doubled '%' or a fraction of more than seven
+// digits is a malformed format.
+template <class Visit>
+void Tokenize(std::string_view f, Visit&& visit) {
+    for (size_t i = 0; i < f.size();) {
+        char c = f[i];
+        size_t n = 1;
+        if (IsFieldLetter(c)) {
+            n = c == 'K' ? 1 : Run(f, i);
+            if ((c == 'f' || c == 'F') && n > 7) BadFormat();
+            visit(Token{Token::Field, c, n, {}});
+        } else if (c == ':') {
+            visit(Token{Token::TimeSeparator, 0, 0, {}});
+        } else if (c == '/') {
+            visit(Token{Token::DateSeparator, 0, 0, {}});
+        } else if (c == '\'' || c == '"') {
+            size_t end = f.find(c, i + 1);
+            if (end == std::string_view::npos) BadFormat();
+            visit(Token{Token::Literal, 0, 0, f.substr(i + 1, end - i - 1)});
+            n = end + 1 - i;
+        } else if (c == '\\') {
+            if (i + 1 >= f.size()) BadFormat();
+            visit(Token{Token::Literal, 0, 0, f.substr(i + 1, 1)});
+            n = 2;
+        } else if (c == '%') {
+            if (i + 1 >= f.size() || f[i + 1] == '%') BadFormat();
+        } else {
+            visit(Token{Token::Literal, 0, 0, f.substr(i, 1)});
+        }
+        i += n;
+    }
+}
+
 std::string Padded(int64_t v, int digits) {
     std::string s = std::to_string(v < 0 ? -v : v);
     while (static_cast<int>(s.size()) < digits) s.insert(s.begin(), '0');
@@ -193,9 +239,15 @@ std::string StandardPattern(char c, const DateTimeFormatInfo& info, bool& toUtc)
 std::string FormatCustom(const DateTime& d, std::string_view f, const DateTimeFormatInfo& info) {
     Civil civil = CivilOf(d.Ticks());
     std::string out;
-    for (size_t i = 0; i < f.size();) {
-        char c = f[i];
-        size_t n = Run(f, i);
+    Tokenize(f, [&](const Token& token) {
+        switch (token.kind) {
+            case Token::Literal: out.append(token.text); return;
+            case Token::TimeSeparator: out += info.TimeSeparator; return;
+            case Token::DateSeparator: out += info.DateSeparator; return;
+            case Token::Field: break;
+        }
+        const char c = token.letter;
+        const size_t n = token.count;
         switch (c) {
             case 'y':
                 if (n <= 2) out += Padded(civil.year % 100, static_cast<int>(n));
@@ -221,7 +273,6 @@ std::string FormatCustom(const DateTime& d, std::string_view f, const DateTimeFo
             case 's': out += Padded(d.Second(), static_cast<int>(std::min<size_t>(n, 2))); break;
             case 'f':
             case 'F': {
-                if (n > 7) BadFormat();
                 int64_t frac = d.Ticks() % TimeSpan::TicksPerSecond;
                 for (size_t k = n; k < 7; ++k) frac /= 10;
                 std::string digits = Padded(frac, static_cast<int>(n));
@@ -242,35 +293,11 @@ std::string FormatCustom(const DateTime& d, std::string_view f, const DateTimeFo
             case 'K':
                 if (d.Kind() == DateTimeKind::Utc) out += "Z";
                 else if (d.Kind() == DateTimeKind::Local) out += Offset(LocalOffsetOf(d), 3);
-                n = 1;
                 break;
             case 'g': out += "A.D."; break;
-            case ':': out += info.TimeSeparator; n = 1; break;
-            case '/': out += info.DateSeparator; n = 1; break;
-            case '\'':
-            case '"': {
-                size_t end = f.find(c, i + 1);
-                if (end == std::string_view::npos) BadFormat();
-                out.append(f.substr(i + 1, end - i - 1));
-                n = end + 1 - i;
-                break;
-            }
-            case '\\':
-                if (i + 1 >= f.size()) BadFormat();
-                out.push_back(f[i + 1]);
-                n = 2;
-                break;
-            case '%':
-                if (i + 1 >= f.size() || f[i + 1] == '%') BadFormat();
-                n = 1;
-                break;
-            default:
-                out.push_back(c);
-                n = 1;
-                break;
+            default: break;
         }
-        i += n;
-    }
+    });
     return out;
 }
 
@@ -365,9 +392,15 @@ int64_t ReadOffset(Reader& r, size_t n) {
 }
 
 void ParseCustom(Reader& r, std::string_view f, const DateTimeFormatInfo& info, Parsed& p) {
-    for (size_t i = 0; i < f.size();) {
-        char c = f[i];
-        size_t n = Run(f, i);
+    Tokenize(f, [&](const Token& token) {
+        switch (token.kind) {
+            case Token::Literal: r.Literal(token.text); return;
+            case Token::TimeSeparator: r.Literal(info.TimeSeparator); return;
+            case Token::DateSeparator: r.Literal(info.DateSeparator); return;
+            case Token::Field: break;
+        }
+        const char c = token.letter;
+        const size_t n = token.count;
         switch (c) {
             case 'y': {
                 size_t start = r.Position();
@@ -391,7 +424,6 @@ void ParseCustom(Reader& r, std::string_view f, const DateTimeFormatInfo& info, 
             case 's': p.second = static_cast<int>(r.Number(std::min<size_t>(n, 2), 2)); break;
             case 'f':
             case 'F': {
-                if (n > 7) BadFormat();
                 size_t start = r.Position();
                 int64_t v = r.Number(c == 'f' ? n : 0, n);
                 for (size_t k = r.Position() - start; k < 7; ++k) v *= 10;
@@ -409,7 +441,6 @@ void ParseCustom(Reader& r, std::string_view f, const DateTimeFormatInfo& info, 
                 p.hasOffset = true;
                 break;
             case 'K':
-                n = 1;
                 if (r.Peek() == 'Z') {
                     r.Skip();
                     p.hasOffset = true;
@@ -420,32 +451,9 @@ void ParseCustom(Reader& r, std::string_view f, const DateTimeFormatInfo& info, 
                 }
                 break;
             case 'g': r.Literal("A.D."); break;
-            case ':': r.Literal(info.TimeSeparator); n = 1; break;
-            case '/': r.Literal(info.DateSeparator); n = 1; break;
-            case '\'':
-            case '"': {
-                size_t end = f.find(c, i + 1);
-                if (end == std::string_view::npos) BadFormat();
-                r.Literal(f.substr(i + 1, end - i - 1));
-                n = end + 1 - i;
-                break;
-            }
-            case '\\':
-                if (i + 1 >= f.size()) BadFormat();
-                r.Literal(f.substr(i + 1, 1));
-                n = 2;
-                break;
-            case '%':
-                if (i + 1 >= f.size() || f[i + 1] == '%') BadFormat();
-                n = 1;
-                break;
-            default:
-                r.Literal(f.substr(i, 1));
-                n = 1;
-                break;
+            default: break;
         }
-        i += n;
-    }
+    });
     if (!r.AtEnd()) NotRecognized();
 }
 

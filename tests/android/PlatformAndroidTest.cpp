@@ -3,7 +3,7 @@
 
 #include "android/JavaFixture.h"
 #include "engine/Application.h"
-#include "engine/JsonRecord.h"
+#include "engine/JsonValue.h"
 #include "platform/BridgeCallTable.h"
 #include "platform/PlatformAndroid.h"
 #include "platform/PlatformSdk.h"

@@ -2,7 +2,7 @@
 
 #include "app/BXAppConfiguration.h"
 #include "app/FpsCounter.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "AppFixture.h"
 #include "engine/Application.h"
 #include "engine/LogConsole.h"
@@ -439,7 +439,7 @@ TEST_F(ApplicationTest, SwitchTestModeTogglesWithTheAccessCodeOnly) {
 
 TEST_F(ApplicationTest, AccessCodeIsASetting) {
     Boot();
-    Settings::Set("TestModeAccessCode", "another-code");
+    DeploymentSettings::Set("TestModeAccessCode", "another-code");
     EXPECT_FALSE(BXAppConfiguration::SwitchTestMode("w74+tur"));
     EXPECT_TRUE(BXAppConfiguration::SwitchTestMode("another-code"));
     EXPECT_EQ(App().debugLevel(), DebugLevel::Release);

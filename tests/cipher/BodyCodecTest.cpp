@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CipherTestSupport.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Exceptions.h"
 #include "net/BXHttp.h"
 #include "net/BXKeyGen.h"
@@ -13,10 +13,10 @@ using namespace ciphertest;
 class BodyCodec : public ::testing::Test {
 protected:
     void SetUp() override {
-        Settings::Reset();
-        Settings::Set("HttpPsk3", "000102030405060708090a0b0c0d0e0f");
+        DeploymentSettings::Reset();
+        DeploymentSettings::Set("HttpPsk3", "000102030405060708090a0b0c0d0e0f");
     }
-    void TearDown() override { Settings::Reset(); }
+    void TearDown() override { DeploymentSettings::Reset(); }
 };
 
 TEST_F(BodyCodec, NoneKindIsAZeroByteThenTheText) {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "CipherTestSupport.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Exceptions.h"
 #include "net/BXKeyGen.h"
 
@@ -12,8 +12,8 @@ using namespace ciphertest;
 
 class KeyGen : public ::testing::Test {
 protected:
-    void SetUp() override { Settings::Reset(); }
-    void TearDown() override { Settings::Reset(); }
+    void SetUp() override { DeploymentSettings::Reset(); }
+    void TearDown() override { DeploymentSettings::Reset(); }
 };
 
 TEST_F(KeyGen, KdfKnownAnswer) {
@@ -38,7 +38,7 @@ TEST_F(KeyGen, XorAndItsShortOutput) {
 
 TEST_F(KeyGen, DefaultKeysComeFromTheSettings) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(BXKeyGen::GetDefaultKey(i).size(), 16u) << i;
-    Settings::Set("HttpPsk5", "00112233445566778899AABBCCDDEEFF");
+    DeploymentSettings::Set("HttpPsk5", "00112233445566778899AABBCCDDEEFF");
     EXPECT_EQ(ToHex(BXKeyGen::GetDefaultKey(5)), "00112233445566778899aabbccddeeff");
     EXPECT_EQ(BXKeyGen::PskSettingName(7), "HttpPsk7");
 }
@@ -48,7 +48,7 @@ TEST_F(KeyGen, IndexOutsideZeroToSevenIsRefused) {
 }
 
 TEST_F(KeyGen, AMalformedKeySettingNamesTheSettingButNotTheValue) {
-    Settings::Set("HttpPsk2", "secret-not-hex-secret-not-hex-xx");
+    DeploymentSettings::Set("HttpPsk2", "secret-not-hex-secret-not-hex-xx");
     try {
         BXKeyGen::GetDefaultKey(2);
         FAIL();
@@ -57,12 +57,12 @@ TEST_F(KeyGen, AMalformedKeySettingNamesTheSettingButNotTheValue) {
         EXPECT_NE(text.find("HttpPsk2"), std::string::npos);
         EXPECT_EQ(text.find("secret"), std::string::npos);
     }
-    Settings::Set("HttpPsk2", "0011");
+    DeploymentSettings::Set("HttpPsk2", "0011");
     EXPECT_THROW(BXKeyGen::GetDefaultKey(2), engine::InvalidOperationException);
 }
 
 TEST_F(KeyGen, RandomPskIndexStaysInRangeAndMatchesItsKey) {
-    for (int i = 0; i < 8; ++i) Settings::Set(BXKeyGen::PskSettingName(i), std::string(30, '0') + "0" + char('0' + i));
+    for (int i = 0; i < 8; ++i) DeploymentSettings::Set(BXKeyGen::PskSettingName(i), std::string(30, '0') + "0" + char('0' + i));
     std::set<int> seen;
     for (int n = 0; n < 400; ++n) {
         int index = -1;

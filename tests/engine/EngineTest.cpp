@@ -340,3 +340,75 @@ TEST(HexText, RoundTripsAndRefusesWhatIsNotHex) {
     EXPECT_TRUE(engine::FromHexText("", back));
     EXPECT_TRUE(back.empty());
 }
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Template.h"
+#include "engine/UI.h"
+
+namespace {
+
+// A component whose fields point at parts of its own tree, as the
+// framework's alerts and panels do.
+class Wired : public Component {
+public:
+    Ref<ui::Text> caption;
+    Ref<GameObject> content;
+    Ref<ui::Canvas> canvas;
+    Vector2 size;
+    Color tint;
+    bool wokeWired = false;
+
+protected:
+    void Awake() override { wokeWired = caption && content && canvas; }
+};
+
+const bool kWiredRegistered = [] {
+    ComponentRegistry::Register<Wired>("TestWired");
+    ComponentRegistry::Field(&Wired::caption, "TestWired", "caption");
+    ComponentRegistry::Field(&Wired::content, "TestWired", "content");
+    ComponentRegistry::Field(&Wired::canvas, "TestWired", "canvas");
+    ComponentRegistry::Field(&Wired::size, "TestWired", "size");
+    ComponentRegistry::Field(&Wired::tint, "TestWired", "tint");
+    return true;
+}();
+
+TEST_F(EngineTest, TemplateReferencesPointIntoEachCloneBeforeItWakes) {
+    auto tpl = ObjectTemplate::FromJson("wired", R"({"name": "wired",
+      "components": [{"type": "Canvas"}, {"type": "TestWired", "fields": {
+        "caption": {"ref": "Button/Text"}, "content": {"ref": "Content"}, "canvas": {"ref": ""},
+        "size": [600, 40], "tint": [0, 0, 0, 0.5]}}],
+      "children": [{"name": "Content", "active": false},
+                   {"name": "Button", "children": [{"name": "Text", "components": [{"type": "Text"}]}]}]})");
+    auto* a = tpl->Instantiate();
+    auto* b = tpl->Instantiate();
+    auto* wa = a->GetComponent<Wired>();
+    ASSERT_TRUE(wa);
+    EXPECT_TRUE(wa->wokeWired);
+    EXPECT_EQ(wa->caption.Get(), a->transform().Find("Button/Text")->gameObject()->GetComponent<ui::Text>());
+    EXPECT_EQ(wa->content.Get(), a->transform().Find("Content")->gameObject());
+    EXPECT_EQ(wa->canvas.Get(), a->GetComponent<ui::Canvas>());
+    EXPECT_NE(b->GetComponent<Wired>()->caption.Get(), wa->caption.Get());  // each clone its own parts
+    EXPECT_FLOAT_EQ(wa->size.x, 600);
+    EXPECT_FLOAT_EQ(wa->tint.a, 0.5f);
+    // A copy of a live tree points into the copy.
+    auto* c = Instantiate(a);
+    auto* wc = c->GetComponent<Wired>();
+    EXPECT_EQ(wc->caption.Get(), c->transform().Find("Button/Text")->gameObject()->GetComponent<ui::Text>());
+    EXPECT_EQ(wc->canvas.Get(), c->GetComponent<ui::Canvas>());
+}
+
+TEST_F(EngineTest, TemplateReferencesThatFindNothingAreLoggedAndLeftEmpty) {
+    auto tpl = ObjectTemplate::FromJson("wired", R"({"name": "wired",
+      "components": [{"type": "TestWired", "fields": {"caption": {"ref": "Nope"}, "content": "Content",
+                                                       "size": "wide"}}]})");
+    auto* made = tpl->Instantiate();
+    auto* w = made->GetComponent<Wired>();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->caption);
+    EXPECT_FALSE(w->content);
+    EXPECT_TRUE(log->Contains(LogType::Error, "reference 'Nope' of TestWired.caption finds no object"));
+    EXPECT_TRUE(log->Contains(LogType::Error, "field 'content' of TestWired is not a reference"));
+    EXPECT_TRUE(log->Contains(LogType::Error, "field 'size' of TestWired has a wrong value"));
+}
+
+}  // namespace

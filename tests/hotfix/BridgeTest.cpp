@@ -2,6 +2,7 @@
 // dictionary, against the script fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "support/ScriptTestSupport.h"
@@ -107,6 +108,31 @@ TEST_F(BridgeTest, RegisteredAndUnregisteredShapesAtConversion) {
     EXPECT_EQ(script::ToNative<int32_t(int32_t)>(doubler)(4), 8);
     auto wide = std::get<script::ObjectHandle>(Call("Fixtures.Hooks", "Unregistered"));  // action (long): none
     EXPECT_THROW(script::ToNative<void(int64_t)>(wide), script::InvalidCastException);
+}
+
+// Delegate types other than the generic actions and functions reach native
+// code through their convertors: a toggle's bool event, a comparison that
+// sorts script messages natively.
+TEST_F(BridgeTest, ConvertorsConvertOnTheirPaths) {
+    auto toggle = std::get<script::ObjectHandle>(Call("Fixtures.Hooks", "Toggle"));
+    script::ToNative<void(bool)>(toggle)(true);
+    EXPECT_EQ(std::get<std::string>(Call("Fixtures.Hooks", "GetLast")), "toggle True");
+
+    auto compare = script::ToNative<int32_t(script::ObjectHandle, script::ObjectHandle)>(
+        std::get<script::ObjectHandle>(Call("Fixtures.Hooks", "ByIdDescending")));
+    std::vector<script::ObjectHandle> logins;
+    for (int id : {2, 7, 1, 5})
+        logins.push_back(std::get<script::ObjectHandle>(Call("Fixtures.Login", "Make", {id, std::string("n")})));
+    std::sort(logins.begin(), logins.end(), [&](auto& a, auto& b) { return compare(a, b) < 0; });
+    std::vector<std::vector<uint8_t>> ids;
+    for (auto& l : logins) ids.push_back(bx::Adapt_IMessage::Face(l)->Serialize());
+    EXPECT_EQ(ids[0][1], 7);
+    EXPECT_EQ(ids[1][1], 5);
+    EXPECT_EQ(ids[2][1], 2);
+    EXPECT_EQ(ids[3][1], 1);
+    // The same comparison as a generic function has an adapter of its own, registered too.
+    auto generic = std::get<script::ObjectHandle>(Call("Fixtures.Hooks", "UnconvertedComparison"));
+    EXPECT_NO_THROW((script::ToNative<int32_t(script::ObjectHandle, script::ObjectHandle)>(generic)));
 }
 
 TEST_F(BridgeTest, ScriptLogWritesTextAndStackTrace) {

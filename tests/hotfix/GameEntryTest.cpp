@@ -133,6 +133,29 @@ TEST_F(GameEntryTest, RestartAfterAnUpdateReloadsEvenWhenTheCheckClearedTheFlag)
     EXPECT_FALSE(bx::BXGameService::ReloadPending());
 }
 
+// As on the start-up road: the update is applied and the application object
+// restarts before any entry, so the first entry's own loader already holds
+// the new assembly and is entered as it is.
+TEST_F(GameEntryTest, TheFirstEntryAfterAnUpdateLoadsTheDomainOnce) {
+    bx::FirstSceneOptions o;
+    o.appMode = bx::AppMode::InterpreterHotFix;
+    bx::PrepareRun(o);
+    InstallFixtureAssemblies();
+    bxtest::QuietVersionCheck(o);
+    engine::SceneManager::LoadSceneImmediate("Launch");  // wakes; no entry yet
+    UseCase("v2");
+    bx::VersionManager::SetUpdateVersion(true);
+    engine::Object::DestroyImmediate(bx::BXApplication::TryInstance()->gameObject());
+    engine::SceneManager::LoadSceneImmediate("Launch");
+    bx::VersionManager::SetUpdateVersion(false);
+    Frames(4);
+    EXPECT_TRUE(log->Contains("awake v2 2147483647 #1"));
+    EXPECT_EQ(g_loads, 1);
+    EXPECT_EQ(log->Count(engine::LogType::Log, "ILRCodeLoader init"), 1u);
+    EXPECT_FALSE(log->Contains("uninstall appdomain loader! "));
+    EXPECT_FALSE(bx::BXGameService::ReloadPending());
+}
+
 TEST_F(GameEntryTest, FirstEntryNeverReloads) {
     CodeLoader::Instance();
     bx::VersionManager::SetUpdateVersion(true);

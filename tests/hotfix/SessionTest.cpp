@@ -10,7 +10,7 @@
 #include "support/ScriptTestSupport.h"
 #include "app/BXApplication.h"
 #include "boot/Boot.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "devserver/GameServer.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
@@ -49,7 +49,7 @@ protected:
         while (bx::BXSocket::LiveThreadCount() > 0 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(bx::BXSocket::LiveThreadCount(), 0) << "network threads left running";
-        bx::Settings::Reset();
+        bx::DeploymentSettings::Reset();
         EngineFixture::TearDown();
     }
     // Short frames (1 ms of engine time) until `done`, at most 10 s of real time.
@@ -91,7 +91,7 @@ protected:
         bx::FirstSceneOptions o;
         o.appMode = bx::AppMode::InterpreterHotFix;
         bx::PrepareRun(o);
-        bx::Settings::Set("GameServerPort", std::to_string(port));
+        bx::DeploymentSettings::Set("GameServerPort", std::to_string(port));
         CodeLoader::SetDllProvider([] { return scripttest::ReadFile(scripttest::CSharpDir() / "GamePlay" / "GamePlay.dll"); });
         CodeLoader::SetAssetUnloader([](const std::string&) {});
         bxtest::QuietVersionCheck(o);
@@ -136,6 +136,13 @@ TEST_F(SampleSessionTest, RepliesArriveInRequestOrderAndTheAlertShows) {
         EXPECT_EQ(received[i].call().data(), std::string("\x0a") + char(text.size()) + text);
     }
     EXPECT_FALSE(log->Contains(engine::LogType::Error, "GamePlay"));
+
+    // The session's script component, its routine and its timer; the
+    // per-frame callback that removed itself ran once.
+    EXPECT_EQ(log->Count(engine::LogType::Log, "GamePlay first update"), 1u);
+    ASSERT_TRUE(FramesUntil([&] { return log->Contains("GamePlay clock: 1 s"); }));
+    EXPECT_NE(engine::GameObject::Find("GamePlay"), nullptr);
+    EXPECT_EQ(log->Count(engine::LogType::Exception, ""), 0u);
 }
 
 TEST_F(SampleSessionTest, NoServerEndsTheSessionWithItsAlert) {
@@ -221,7 +228,7 @@ TEST_F(ThreadHookTest, AlertFromAnotherThreadIsRefused) {
         }
     });
     t.join();
-    EXPECT_NE(error.find("Alert.OkN runs on the main thread"), std::string::npos) << error;
+    EXPECT_EQ(error, "Alert.OkN can only be called from the main thread.");
     EXPECT_EQ(TopAlert(), nullptr);
     show.Invoke({}, {std::string("on the main thread")});
     ASSERT_NE(TopAlert(), nullptr);

@@ -13,7 +13,7 @@
 #include "support/Alerts.h"
 #include "app/BXApplication.h"
 #include "boot/Boot.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "util/Util.h"
 #include "devserver/HttpBodyCodec.h"
 #include "devserver/HttpServer.h"
@@ -290,7 +290,7 @@ TEST_F(Http, DestroyedComponentAbandonsTheRequestAndClosesItsAlert) {
 // ---- POST ----------------------------------------------------------------------------
 
 TEST_F(Http, PostSendsTheDataPartThenTheFormToken) {
-    bx::Settings::Set(bx::BXHttp::SettingFormToken, "Tk8chars");
+    bx::DeploymentSettings::Set(bx::BXHttp::SettingFormToken, "Tk8chars");
     Answer a;
     std::string data = "{\"device\":\"设备\"}";
     http->Post(std::nullopt, Url("account.php", "?func=device&device=d9"), data, Into(a));

@@ -1,7 +1,7 @@
 // Frames, envelopes, the byte buffer and the payload XOR.
 #include <gtest/gtest.h>
 
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Exceptions.h"
 #include "net/BaseRpc.h"
 #include "net/ByteArray.h"
@@ -113,7 +113,7 @@ TEST(Frame, EmptyPayloadParsesToDefaults) {
 }
 
 TEST(Frame, XorRoundTripAndKeySetting) {
-    bx::Settings::Reset();
+    bx::DeploymentSettings::Reset();
     bx::Codec::Reload();
     auto key = bx::Codec::GetBrixKey();
     ASSERT_EQ(key.size(), 7u);
@@ -136,10 +136,10 @@ TEST(Frame, XorRoundTripAndKeySetting) {
     bx::Codec::Encrypt(buf.GetBuf(), 4, 0);  // nothing
     EXPECT_EQ(Bytes(buf), plain);
 
-    bx::Settings::Set(bx::Codec::KeySetting, std::string("abcd\0fg", 7));
+    bx::DeploymentSettings::Set(bx::Codec::KeySetting, std::string("abcd\0fg", 7));
     bx::Codec::Reload();
     EXPECT_EQ(bx::Codec::GetBrixKey(), std::u16string(u"abcd\0fg", 7));
-    bx::Settings::Reset();
+    bx::DeploymentSettings::Reset();
     bx::Codec::Reload();
 }
 

@@ -6,10 +6,12 @@
 
 #include "app/FpsCounter.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/JsonValue.h"
 #include "engine/FileSystem.h"
 #include "engine/SceneManager.h"
 #include "engine/Template.h"
 #include "engine/UI.h"
+#include "engine/Strings.h"
 #include "res/BxResData.h"
 #include "res/FileStrategy.h"
 #include "res/ResTestSupport.h"
@@ -112,7 +114,7 @@ TEST_F(BxResUnitTest, ResolvesNamesInEveryOrder) {
         SCOPED_TRACE(c.name);
         auto asset = BxResUnit::LoadAsset(c.name, *c.type);
         ASSERT_TRUE(asset);
-        EXPECT_EQ(BundleOf(bx::ResLower(c.name)), c.bundle);
+        EXPECT_EQ(BundleOf(engine::strings::Lower(c.name)), c.bundle);
     }
     EXPECT_EQ(BxResUnit::Load<engine::TextAsset>("a/b/c")->text(), "deep text");
     EXPECT_EQ(BxResUnit::Load<engine::TextAsset>("C")->text(), "top text");
@@ -215,15 +217,18 @@ TEST_F(BxResUnitTest, LoadInstanceGivesAFreshCloneEveryCall) {
     a->GetComponent<engine::ui::Text>()->text = "changed";
     auto* c = engine::Instantiate(a);
     EXPECT_EQ(c->GetComponent<engine::ui::Text>()->text, "changed");
-    EXPECT_EQ(bx::BXResources::LoadInstance("NoSuchTemplate"), nullptr);
+    // A missing template fails at the clone step.
+    EXPECT_THROW(bx::BXResources::LoadInstance("NoSuchTemplate"), engine::NullReferenceException);
     EXPECT_TRUE(log->Contains(LogType::Error, "asset null"));
 }
 
 TEST_F(BxResUnitTest, TheShippedFrameCounterTemplateLoadsFromItsBundle) {
     restest::CopyFolder(std::string(BX_PLAYER_READONLY) + "/AssetBundle", readOnly + "/AssetBundle");
-    auto objectTemplate = bx::BXResources::LoadTemplate("pfb_FpsCounter");
+    auto loaded = bx::BXResources::Load<engine::GameObject>("pfb_FpsCounter");
+    ASSERT_TRUE(loaded);
+    auto* objectTemplate = engine::ObjectTemplate::Of(loaded.Get());
     ASSERT_TRUE(objectTemplate);
-    ASSERT_NE(objectTemplate->data(), nullptr);  // data from the bundle, not the built-in builder
+    ASSERT_TRUE(objectTemplate->IsData());
     auto* made = objectTemplate->Instantiate();
     EXPECT_NE(made->GetComponent<bx::FpsCounter>(), nullptr);
     EXPECT_NE(made->GetComponentInChildren<engine::ui::Text>(), nullptr);

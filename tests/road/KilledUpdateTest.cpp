@@ -125,7 +125,9 @@ TEST_F(KilledUpdateTest, EveryStepLeavesThePreviousOrTheNewVersionNeverAMix) {
             EXPECT_EQ(ReadAll(fs::path(writable) / "_files.txt"), serverList);
             for (auto& record : bx::HotfixMetaInfo::ToList(serverList)) {
                 auto file = fs::path(writable) / record.Path();
-                if (fs::exists(file)) EXPECT_EQ(bx::Util::GetMD5Str(file.string()), record.Md5()) << record.Path();
+                if (fs::exists(file)) {
+                    EXPECT_EQ(bx::Util::GetMD5Str(file.string()), record.Md5()) << record.Path();
+                }
             }
         } else {
             EXPECT_NE(next.output.find("an unfinished hot update is discarded"), std::string::npos);

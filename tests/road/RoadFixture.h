@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "../app/AppFixture.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "util/Util.h"
 #include "devserver/UpdateServer.h"
 #include "engine/IosNative.h"
@@ -45,10 +45,6 @@ protected:
         std::filesystem::remove_all(release, ec);
     }
 
-    // The bundles the update release ships unchanged (never fetched).
-    static bool ShippedUnchanged(const std::string& path) {
-        return path == "AssetBundle/p/pfb_fpscounter.abundle" || path == "AssetBundle/p/pfb_assetsmanager.abundle";
-    }
 
     // Boots the first scene of a package of `version` with the server addresses on loopback.
     void BootRoad(const std::string& version = "9.9.9.9", const std::function<void()>& before = {},
@@ -57,7 +53,7 @@ protected:
         options.version = version;
         Boot(options, [&] {
             for (const char* key : {"GsOnlineSerUrl", "OnlineTestSerUrl", "LocalSerUrl"})
-                bx::Settings::Set(key, server.BaseUrl());
+                bx::DeploymentSettings::Set(key, server.BaseUrl());
             bx::PlatformSdk::SelectPlatformType(platform);
             // A phone's native side that knows only the server's address.
             std::string base = server.BaseUrl();

@@ -7,7 +7,7 @@
 
 #include "engine/FileSystem.h"
 #include "util/GLobal.h"
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "util/Util.h"
 #include "hotfix/CodeLoader.h"
 #include "engine/Application.h"
@@ -19,6 +19,9 @@
 #include "res/Downloader.h"
 #include "res/FileListSignature.h"
 #include "res/VersionManager.h"
+#include "ui/Alert.h"
+#include "ui/BXLangLocalConfig.h"
+#include "support/Alerts.h"
 #include "road/RoadFixture.h"
 
 using namespace bx;
@@ -30,6 +33,12 @@ protected:
     // The progress texts the download panels showed, in order, without repeats.
     std::vector<std::string> progress;
     bool panelCameraIsUiCamera = false;
+    // The release's record is the shipped file unchanged.
+    bool ShippedUnchanged(const HotfixMetaInfo& record) {
+        auto shipped = HotfixMetaInfo::ToDictionary(ReadAll(std::filesystem::path(readOnly) / "_files.txt"));
+        const HotfixMetaInfo* same = shipped.Find(record.Path());
+        return same && HotfixMetaInfo::SameMd5(same->Md5(), record.Md5());
+    }
     void WatchProgress() {
         eng->AddFrameSystem([this] {
             for (const char* name : {"pfb_Downloader", "pfb_Downloader(Clone)"}) {
@@ -50,11 +59,13 @@ TEST_F(RoadTest, FirstStartHotUpdatesRestartsFindsNothingMoreAndEntersTheGame) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(TextOf(done), "更新成功");
     EXPECT_FALSE(log->Contains("发现新版本"));  // a local-area network asks nothing
-    // The changed bundles are the server's bytes; the unchanged one was not fetched.
+    // The changed bundles are the server's bytes; the unchanged ones were not fetched.
     EXPECT_TRUE(log->Contains("Needn't update: AssetBundle/p/pfb_fpscounter.abundle"));
-    EXPECT_EQ(server.FileRequests("AssetBundle/p/pfb_fpscounter.abundle"), 0);
     for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
-        if (ShippedUnchanged(record.Path())) continue;
+        if (ShippedUnchanged(record)) {
+            EXPECT_EQ(server.FileRequests(record.Path()), 0) << record.Path();
+            continue;
+        }
         EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
     EXPECT_EQ(ReadW("_files.txt"), ServerList());  // the merged list: shipped records replaced in place, new appended
@@ -84,6 +95,40 @@ TEST_F(RoadTest, FirstStartHotUpdatesRestartsFindsNothingMoreAndEntersTheGame) {
     EXPECT_FALSE(VersionManager::IsUpdateVersion());
     EXPECT_TRUE(BXResources::HOTUPDATE_FINISHED);
     EXPECT_TRUE(TopAlert() == nullptr);
+}
+
+// The release brings a new translation and a new alert template; the
+// restarted game shows both.
+TEST_F(RoadTest, TheRestartedGameShowsTheUpdatedTranslationAndTemplate) {
+    std::vector<std::string> loadingTexts;
+    eng->AddFrameSystem([&] {
+        for (auto* alert : bxtest::OpenAlerts())
+            if (dynamic_cast<AlertLoading*>(alert) && (loadingTexts.empty() || loadingTexts.back() != TextOf(alert)))
+                loadingTexts.push_back(TextOf(alert));
+    });
+    BootRoad("9.9.9.9", [] {
+        BXLangLocalConfig::set_LangEnabled(true);  // the debug tool's switches: English
+        BXLangLocalConfig::set_LocalLangCode("en");
+    });
+    auto* done = WaitAlert<AlertOkN>();
+    ASSERT_NE(done, nullptr);
+    done->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return Entered(); }));
+    // The version check's loading text, before and after the update.
+    EXPECT_EQ(loadingTexts, (std::vector<std::string>{"Checking the game version.", "Checking for a newer game version."}));
+    // The alert template of the update: its button says "知道了".
+    EXPECT_EQ(Alert::OkN("x")->ButtonText(), "知道了");
+}
+
+// A player without the download panel's template ends the update with its failure.
+TEST_F(RoadTest, AMissingDownloadPanelEndsTheUpdateWithItsFailure) {
+    std::filesystem::remove(std::filesystem::path(readOnly) / "AssetBundle" / "p" / "pfb_downloader.abundle");
+    BootRoad();
+    auto* failed = WaitAlert<AlertOkN>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_NE(TextOf(failed).find("BXResources.Load failed: pfb_Downloader"), std::string::npos) << TextOf(failed);
+    EXPECT_TRUE(log->Contains(engine::LogType::Exception, "The object you want to instantiate is null."));
+    EXPECT_FALSE(ExistsW("_files.txt"));
 }
 
 TEST_F(RoadTest, AnUnchangedListStoresTheVersionAndRestartsOnce) {
@@ -139,7 +184,7 @@ TEST_F(RoadTest, OnACarrierNetworkThePromptShowsCountAndSizeAndQuitCancels) {
     int count = 0;
     int64_t total = 0;
     for (auto& record : HotfixMetaInfo::ToList(ServerList()))
-        if (!ShippedUnchanged(record.Path())) {
+        if (!ShippedUnchanged(record)) {
             ++count;
             total += record.Size();
         }
@@ -270,7 +315,7 @@ TEST_F(RoadTest, AnUpdateStoppedWhileDownloadingLeavesThePreviousStateAndTheNext
     EXPECT_EQ(TextOf(done), "更新成功");
     EXPECT_EQ(ReadW("_files.txt"), ServerList());
     for (auto& record : HotfixMetaInfo::ToList(ServerList())) {
-        if (ShippedUnchanged(record.Path())) continue;  // shipped, never fetched
+        if (ShippedUnchanged(record)) continue;  // never fetched
         EXPECT_EQ(Util::EncryptWithMD5(ReadW(record.Path())), record.Md5()) << record.Path();
     }
     for (auto& entry : std::filesystem::recursive_directory_iterator(writable))
@@ -361,7 +406,7 @@ TEST_F(RoadTest, TestCommandsNeedTheAccessCode) {
     EXPECT_EQ(engine::PlayerPrefs::GetString("version"), "9.9.9.9");  // reset to the package version
     ASSERT_TRUE(RunUntil([&] { return server.CheckRequests() == 2; }));
     EXPECT_EQ(server.LastCheckQuery()["platform"], "hot_update");
-    Settings::Set(VersionManager::SettingUpdateAccessCode, "another");
+    DeploymentSettings::Set(VersionManager::SettingUpdateAccessCode, "another");
     EXPECT_FALSE(VersionManager::TestPackageUpdate("plumtree"));
     EXPECT_TRUE(VersionManager::TestPackageUpdate("another"));
 }
@@ -398,7 +443,7 @@ TEST_F(RoadTest, WithAVerificationKeyOnlyASignedListIsAccepted) {
     namespace fs = std::filesystem;
     auto [privateKey, publicKey] = bx::FileListSignature::GenerateKeyPair();
     auto sig = fs::path(release) / "files" / "_files.txt.sig";
-    auto boot = [&, publicKey = publicKey] { BootRoad("9.9.9.9", [&] { bx::Settings::Set("FileListVerifyKey", publicKey); }); };
+    auto boot = [&, publicKey = publicKey] { BootRoad("9.9.9.9", [&] { bx::DeploymentSettings::Set("FileListVerifyKey", publicKey); }); };
 
     // Signed by another key: refused before anything is fetched.
     auto [otherKey, otherPublic] = bx::FileListSignature::GenerateKeyPair();

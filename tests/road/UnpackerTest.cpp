@@ -102,6 +102,9 @@ protected:
         http->Get("/ro/AssetBundle.zip", [archive](const httplib::Request&, httplib::Response& res) {
             res.set_content(archive, "application/zip");
         });
+        // The rest of the package (its bundles) as the folder holds it.
+        fs::remove(fs::path(readOnly) / "AssetBundle.zip");
+        http->set_mount_point("/ro", readOnly);
         int port = http->bind_to_any_port("127.0.0.1");
         httpThread = std::thread([this] { http->listen_after_bind(); });
         for (int i = 0; i < 200 && !http->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -214,7 +217,7 @@ TEST_F(UnpackerTest, FailuresReachTheDelegateTheCrashReportAndTheQuitAlert) {
             ServeReadOnlyAt(r.archive);
             StartFromAddress();
         }
-        if (r.maxBytes) bx::Settings::Set(NewAssetsManager::SettingArchiveFetchMaxBytes, r.maxBytes);
+        if (r.maxBytes) bx::DeploymentSettings::Set(NewAssetsManager::SettingArchiveFetchMaxBytes, r.maxBytes);
         int reports = engine::CrashReporter::ReportCount();
         auto recorder = std::make_shared<Recorder>();
         NewAssetsManager::Self().CheckAssets(recorder);

@@ -193,9 +193,17 @@ TEST_F(ScriptDelegateTest, WordShapesCallThrowAndGoStaleLikeTheOthers) {
         FAIL();
     } catch (const script::ScriptException& e) {
         EXPECT_STREQ(e.what(), "no 7");
+        EXPECT_STREQ(e.ClassName(), "InvalidOperationException");
+        EXPECT_NE(e.ScriptStackTrace().find("IntThrower"), std::string::npos) << e.ScriptStackTrace();
     }
+    // A thread that never attached is attached by the call.
+    auto doubler = script::ToNative<int32_t(int32_t)>(Hook("Doubler"));
+    int32_t fromThread = 0;
+    std::thread([&] { fromThread = doubler(21); }).join();
+    EXPECT_EQ(fromThread, 42);
     domain->Unload();
     EXPECT_THROW(below(1, 2, 3), script::StaleHandleError);
+    EXPECT_THROW(doubler(1), script::StaleHandleError);
 }
 
 TEST_F(ScriptDelegateTest, UnregisteredShapeFailsAtConversion) {
@@ -284,7 +292,7 @@ TEST_F(ScriptDelegateTest, UnloadWhileAnAttachedThreadLives) {
 
 TEST_F(ScriptDelegateTest, NativeFailureIsRaisedInTheScript) {
     EXPECT_EQ(std::get<std::string>(Call("Fixtures.Hooks", "CallNativeThrow")),
-              "ArgumentNullException: Value cannot be null.\nParameter name: callback");
+              "ArgumentNullException: Value cannot be null.\nParameter name: message");
 }
 
 }  // namespace

@@ -22,9 +22,22 @@ engine::EngineOptions EngineFixture::Options() {
     return o;
 }
 
+void ShipFrameworkBundles(const std::string& readOnlyFolder) {
+    // The framework's own templates ("p/") and its language source ("o/"),
+    // as the player ships them.
+    const std::filesystem::path shipped = BX_FRAMEWORK_BUNDLES;
+    for (const char* folder : {"p", "o"}) {
+        std::filesystem::path to = std::filesystem::path(readOnlyFolder) / "AssetBundle" / folder;
+        std::filesystem::create_directories(to);
+        std::filesystem::copy(shipped / folder, to,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 void EngineFixture::SetUp() {
     writable = MakeTempFolder("w");
     readOnly = MakeTempFolder("r");
+    ShipFrameworkBundles(readOnly);
     log = std::make_shared<engine::MemoryLogSink>();
     engine::Debug::AddSink(log);
     eng = std::make_unique<engine::Engine>(Options());

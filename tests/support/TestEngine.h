@@ -1,6 +1,7 @@
 #pragma once
-// A fresh engine per test: manual clock, a temporary writable folder and a
-// log sink the test can assert on.
+// A fresh engine per test: manual clock, a temporary writable folder, a
+// read-only folder holding the framework's bundles, and a log sink the test
+// can assert on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,10 @@
 namespace bxtest {
 
 std::string MakeTempFolder(const std::string& hint);
+// Copies the bundles of the framework's own templates and language source,
+// built by bx-bundle with the player's, into `readOnlyFolder`/AssetBundle.
+// Every engine fixture starts with them.
+void ShipFrameworkBundles(const std::string& readOnlyFolder);
 
 class EngineFixture : public ::testing::Test {
 protected:

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/AssetBundle.h"
 #include "engine/Template.h"
 #include "res/BXResources.h"
+#include "res/BxResData.h"
 #include "ui/Alert.h"
 #include "ui/AppRunFixture.h"
 
@@ -169,13 +173,22 @@ TEST_F(AlertTest, DestroyForgetsTheRoot) {
 }
 
 TEST_F(AlertTest, TemplateFailures) {
-    bx::BXResources::ClearBuiltinTemplates();
-    EXPECT_THROW(Alert::OkN("x"), engine::InvalidOperationException);
+    const std::string bundle = readOnly + "/AssetBundle/p/alertokn.abundle";
+    std::filesystem::remove(bundle);
+    try {
+        Alert::OkN("x");
+        ADD_FAILURE() << "a missing template must fail the clone";
+    } catch (const engine::NullReferenceException& e) {
+        EXPECT_STREQ(e.what(), "The object you want to instantiate is null.");
+    }
+    EXPECT_TRUE(log->Contains(engine::LogType::Error, "asset null"));
     EXPECT_EQ(Alert::Root(), nullptr);
-    bx::BXResources::RegisterBuiltinTemplate(std::make_shared<engine::ObjectTemplate>(
-        "AlertOkN", [](engine::GameObject* parent) { return engine::GameObject::Create("bare", parent); }));
+    // A template without the alert's component gives none, stacked all the same.
+    engine::BundleWriter bare;
+    bare.Add("alertokn", "GameObject", R"({"name": "bare"})");
+    bare.Write(bundle, bx::BxResData::GetHeadOffset("p/alertokn") + 8, "p/alertokn.abundle");
     EXPECT_EQ(Alert::OkN("x"), nullptr);
-    EXPECT_EQ(Children(), 1);  // stacked all the same
+    EXPECT_EQ(Children(), 1);
 }
 
 }  // namespace

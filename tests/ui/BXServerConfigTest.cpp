@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 #include "engine/Url.h"
 #include "net/BXServerConfig.h"
 #include "res/VersionManager.h"
@@ -126,7 +126,7 @@ TEST_F(ServerConfigTest, SwitchServerNeedsTheAccessCodes) {
     EXPECT_TRUE(BXServerConfig::SwitchServer(ServerType::GsOnlineServer, "anything"));
     EXPECT_EQ(Stored(), 0);
     // the codes are settings: a deployment can change them
-    bx::Settings::Set("PsdForLocalSer", "another-code");
+    bx::DeploymentSettings::Set("PsdForLocalSer", "another-code");
     EXPECT_FALSE(BXServerConfig::SwitchServer(ServerType::LocalServer, localCode));
     EXPECT_TRUE(BXServerConfig::SwitchServer(ServerType::LocalServer, "another-code"));
     EXPECT_FALSE(log->Contains(localCode));

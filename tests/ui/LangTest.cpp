@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/Localization.h"
 #include "platform/PlatformLocal.h"
 #include "platform/PlatformSdk.h"
@@ -276,7 +278,7 @@ TEST_F(LangTest, ServiceTerminateSwitchesOff) {
 }
 
 TEST_F(LangTest, MissingLanguageSourceFailsTheWake) {
-    engine::LanguageSource::ClearAssets();
+    std::filesystem::remove(readOnly + "/AssetBundle/o/resourcesab.abundle");
     StartApp();
     EXPECT_TRUE(log->Contains("BXResources.Load failed: GlosaLanguagesAB"));
     EXPECT_TRUE(log->Contains("langSouce[0] is null"));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 
@@ -84,6 +87,31 @@ TEST(FormatTest, CompositeTexts) {
     EXPECT_THROW(FormatText("}", 1), engine::FormatException);
     EXPECT_THROW(FormatText("{0:k2}", 1.5), engine::FormatException);
     EXPECT_THROW(FormatText("{0:x}", 1.5), engine::FormatException);
+}
+
+// The lenient form never throws: what it cannot fill stays as written.
+TEST(FormatTest, LenientFormFillsWhatItCanAndKeepsTheRest) {
+    struct Case {
+        const char* format;
+        std::vector<std::string> args;
+        engine::LenientOptions options;
+        const char* expected;
+    };
+    const engine::LenientOptions firstArgOnly{.braceEscapes = false, .maxFills = 1};
+    const Case cases[] = {
+        {"{0} of {1}", {"3", "5"}, {}, "3 of 5"},
+        {"{1}{0}{1}", {"a", "b"}, {}, "bab"},
+        {"{0} {1} {", {"only"}, {}, "only {1} {"},
+        {"{{0}} }} {", {"x"}, {}, "{0} } {"},
+        {"{0,5} {0:f2} {x} {}", {"v"}, {}, "{0,5} {0:f2} {x} {}"},
+        {"", {"v"}, {}, ""},
+        {"{0} and {0}", {"v"}, firstArgOnly, "v and {0}"},
+        {"{1} {0}", {"v"}, firstArgOnly, "{1} v"},
+        {"{{0}}", {"v"}, firstArgOnly, "{v}"},
+        {"no argument", {"v"}, firstArgOnly, "no argument"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::FormatLenient(c.format, c.args, c.options), c.expected) << c.format;
 }
 
 }  // namespace

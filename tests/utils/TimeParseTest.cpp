@@ -145,6 +145,16 @@ TEST(TimeParseTest, ParsingRoundTripsAndRefusesMismatches) {
     for (auto [text, pattern] : bad) EXPECT_THROW(TimeParse::String2Timestamp(text, pattern), engine::FormatException) << text;
 }
 
+// Formatting and parsing read a pattern alike, so both refuse the same malformed ones.
+TEST(TimeParseTest, MalformedPatternsAreRefusedByBothDirections) {
+    TimeZone tz("UTC0");
+    for (const char* pattern : {"'open", "yyyy\\", "%", "%%d", "ss.ffffffff"}) {
+        EXPECT_THROW(TimeParse::TimeStamp2String(0, pattern), engine::FormatException) << pattern;
+        EXPECT_THROW(TimeParse::String2Timestamp("1970", pattern), engine::FormatException) << pattern;
+    }
+    EXPECT_EQ(TimeParse::String2Timestamp("1970'01", "yyyy\\'MM"), 0);
+}
+
 TEST(TimeParseTest, TimeOfDayFlags) {
     std::string flag = TimeParse::UtcTimeFlag();
     ASSERT_EQ(flag.size(), 12u) << flag;

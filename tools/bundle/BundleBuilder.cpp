@@ -7,6 +7,7 @@
 
 #include "engine/AssetBundle.h"
 #include "engine/FileSystem.h"
+#include "engine/Strings.h"
 #include "res/BxResData.h"
 #include "res/BxResManifest.h"
 
@@ -42,7 +43,7 @@ std::pair<std::string, std::string> NameAndType(const std::string& file) {
         if (ext == "json") {
             auto dot2 = stem.rfind('.');
             if (dot2 != std::string::npos && (slash == std::string::npos || dot2 > slash)) {
-                auto it = TypeSuffixes().find(bx::ResLower(stem.substr(dot2 + 1)));
+                auto it = TypeSuffixes().find(engine::strings::Lower(stem.substr(dot2 + 1)));
                 if (it != TypeSuffixes().end()) {
                     type = it->second;
                     stem = stem.substr(0, dot2);
@@ -72,7 +73,7 @@ public:
         std::string file = description.at("file").get<std::string>();
         auto [stem, type] = NameAndType(file);
         Item item;
-        item.name = bx::ResLower(description.value("name", stem));
+        item.name = engine::strings::Lower(description.value("name", stem));
         item.type = description.value("type", type);
         if (item.type.empty()) throw std::runtime_error("no asset type for " + file);
         item.payload = engine::FileSystem::ReadFile(engine::FileSystem::ConfinedPath(_source, file));
@@ -91,7 +92,7 @@ public:
         bx::BxResManifest manifest;
         if (description.contains("bundles"))
             for (auto& b : description["bundles"]) {
-                std::string bundle = bx::ResLower(b.at("name").get<std::string>());
+                std::string bundle = engine::strings::Lower(b.at("name").get<std::string>());
                 for (auto& a : b.value("assets", nlohmann::json::array())) {
                     Item item = Read(a);
                     Put(bundle, item);
@@ -113,7 +114,7 @@ public:
                 if (number == 0) throw std::runtime_error("no type number for pack type " + type);
                 manifest.HashTypes.push_back(number);
                 manifest.HashParams.push_back(count);
-                std::string base = bx::ResLower(type);
+                std::string base = engine::strings::Lower(type);
                 for (auto& a : p.value("assets", nlohmann::json::array())) {
                     Item item = Read(a);
                     std::string bundle = base;
@@ -128,7 +129,7 @@ public:
             for (auto& t : description["templates"]) {
                 std::string file = t.at("file").get<std::string>();
                 Item item;
-                item.name = bx::ResLower(t.value("name", fs::path(file).stem().string()));
+                item.name = engine::strings::Lower(t.value("name", fs::path(file).stem().string()));
                 item.type = "GameObject";
                 item.payload = engine::FileSystem::ReadFile(engine::FileSystem::ConfinedPath(_source, file));
                 Put("p/" + item.name, item);
@@ -140,7 +141,7 @@ public:
                 item.name = s.at("name").get<std::string>();
                 item.type = "Scene";
                 item.payload = engine::FileSystem::ReadFile(engine::FileSystem::ConfinedPath(_source, s.at("file").get<std::string>()));
-                std::string bundle = "s_" + bx::ResLower(item.name);
+                std::string bundle = "s_" + engine::strings::Lower(item.name);
                 auto& w = _bundles[bundle];
                 w.set_scene(true);
                 w.Add(item.name, item.type, item.payload);
@@ -148,7 +149,7 @@ public:
             }
         if (description.contains("assetDeps"))
             for (auto& d : description["assetDeps"])
-                manifest.AssetDepsInfo.push_back({bx::ResLower(d.at("asset").get<std::string>()), Strings(d, "deps")});
+                manifest.AssetDepsInfo.push_back({engine::strings::Lower(d.at("asset").get<std::string>()), Strings(d, "deps")});
         if (description.contains("loose")) {
             std::string root = engine::FileSystem::ConfinedPath(_source, description["loose"].get<std::string>());
             std::vector<fs::path> files;
@@ -159,7 +160,7 @@ public:
                 std::string rel = fs::relative(f, root).generic_string();
                 auto [stem, type] = NameAndType(rel);
                 if (type.empty()) throw std::runtime_error("no asset type for " + rel);
-                Item item{bx::ResLower(stem), type, engine::FileSystem::ReadFile(f.string())};
+                Item item{engine::strings::Lower(stem), type, engine::FileSystem::ReadFile(f.string())};
                 auto slash = item.name.rfind('/');
                 Put(slash == std::string::npos ? "o/resourcesab" : "o/" + item.name.substr(0, slash), item);
             }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/JsonRecord.h"
+#include "engine/JsonValue.h"
 #include "res/HotfixMetaInfo.h"
 
 namespace bxdev {

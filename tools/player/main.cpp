@@ -1,21 +1,24 @@
 // bx-player: boots the first scene and runs frames, headless.
 //   bx-player [--manual] [--frames N] [--dt S] [--seconds S]
 //             [--writable DIR] [--readonly DIR] [--version V] [--release]
-//             [--press-alerts] [--platform local|android|ios] [--java-classpath DIR]
+//             [--press-alerts] [--lang CODE] [--platform local|android|ios] [--java-classpath DIR]
 //             [--quit-after-entry] [--kill-at-update-step N]
 // Real clock at 60 frames per second by default; --manual steps the manual
 // clock as fast as it can. Exits 0 once the application has quit.
 // The text of a download panel is logged whenever it changes ("player:
-// progress ..."); --press-alerts stands for a player who presses the top
+// progress ..."), and so is the text of each loading alert ("player:
+// loading ..."); --press-alerts stands for a player who presses the top
 // alert's own button (OK, or No of a two-button alert) once it has been
-// open for 30 frames, logging its text. --platform picks the platform SDK
-// (local by default); android runs the Java bridge class found on
+// open for 30 frames, logging its text and the one-button alert's caption.
+// --lang turns translation on in that language, as the debug tool's
+// language switches of the local platform do. --platform picks the platform
+// SDK (local by default); android runs the Java bridge class found on
 // --java-classpath, and since the Java machine and the IL runtime are kept
 // to processes of their own, such a run enters no gameplay assembly.
-// --quit-after-entry quits 30 frames
-// after the game was entered. --kill-at-update-step N (for the tests of
-// interrupted updates) kills the process with SIGKILL at step N of a hot
-// update's commit, logging the step first.
+// --quit-after-entry quits 30 frames after the game was entered.
+// --kill-at-update-step N (for the tests of interrupted updates) kills the
+// process with SIGKILL at step N of a hot update's commit, logging the step
+// first.
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +37,9 @@
 #include "res/StagedUpdate.h"
 #include "ui/Alert.h"
 #include "engine/Application.h"
+#include "ui/AlertLoading.h"
+#include "ui/AlertOkN.h"
+#include "ui/BXLangLocalConfig.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -41,8 +47,8 @@
 namespace {
 void Usage() {
     std::cerr << "usage: bx-player [--manual] [--frames N] [--dt S] [--seconds S] [--writable DIR] [--readonly DIR]"
-                 " [--version V] [--release] [--press-alerts] [--platform local|android|ios] [--java-classpath DIR]"
-                 " [--quit-after-entry] [--kill-at-update-step N]\n";
+                 " [--version V] [--release] [--press-alerts] [--lang CODE] [--platform local|android|ios]"
+                 " [--java-classpath DIR] [--quit-after-entry] [--kill-at-update-step N]\n";
 }
 }  // namespace
 
@@ -60,6 +66,7 @@ int main(int argc, char** argv) {
     std::string javaClassPath;
     bool quitAfterEntry = false;
     int killAtStep = 0;
+    std::string lang;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -91,6 +98,7 @@ int main(int argc, char** argv) {
         }
         else if (arg == "--quit-after-entry") quitAfterEntry = true;
         else if (arg == "--kill-at-update-step") killAtStep = std::atoi(value().c_str());
+        else if (arg == "--lang") lang = value();
         else {
             Usage();
             return 2;
@@ -108,6 +116,10 @@ int main(int argc, char** argv) {
         }
         bx::PrepareRun(scene);
         bx::PlatformSdk::SelectPlatformType(platform);
+        if (!lang.empty()) {
+            bx::BXLangLocalConfig::set_LangEnabled(true);
+            bx::BXLangLocalConfig::set_LocalLangCode(lang);
+        }
         engine::SceneManager::LoadSceneImmediate(scene.sceneName);
         if (killAtStep > 0)
             bx::StagedUpdate::SetStepHook([killAtStep](int step, const std::string& what) {
@@ -117,6 +129,7 @@ int main(int argc, char** argv) {
             });
         int enteredFrames = 0;
         std::string lastProgress;
+        engine::Ref<bx::AlertLoading> seenLoading;
         engine::Ref<bx::AlertBase> seenAlert;
         int alertFrames = 0;
         eng.AddFrameSystem([&] {
@@ -129,13 +142,19 @@ int main(int argc, char** argv) {
                 }
             }
             if (quitAfterEntry && bx::BXResources::HOTUPDATE_FINISHED && ++enteredFrames == 30) engine::Application::Quit();
-            if (!pressAlerts) return;
             auto* root = bx::Alert::Root();
-            bx::AlertBase* top = nullptr;
+            engine::GameObject* topObject = nullptr;
             if (root && root->transform().childCount() > 0) {
                 auto* object = root->transform().GetChild(root->transform().childCount() - 1)->gameObject();
-                if (!object->IsDestroyed()) top = object->GetComponent<bx::AlertBase>();
+                if (!object->IsDestroyed()) topObject = object;
             }
+            auto* loading = topObject ? topObject->GetComponent<bx::AlertLoading>() : nullptr;
+            if (loading && seenLoading.Get() != loading) {
+                seenLoading = engine::Ref<bx::AlertLoading>(loading);
+                engine::Debug::Log("player: loading " + (loading->_alertText ? loading->_alertText->text : std::string()));
+            }
+            if (!pressAlerts) return;
+            bx::AlertBase* top = topObject ? topObject->GetComponent<bx::AlertBase>() : nullptr;
             if (!top) {  // none, or a loading alert (not a modal one)
                 seenAlert = nullptr;
                 return;
@@ -145,7 +164,10 @@ int main(int argc, char** argv) {
                 alertFrames = 0;
             }
             if (++alertFrames == 30) {
-                engine::Debug::Log("player: press the alert: " + (top->AlertText() ? top->AlertText()->text : std::string()));
+                std::string caption;
+                if (auto* ok = dynamic_cast<bx::AlertOkN*>(top)) caption = " [" + ok->ButtonText() + "]";
+                engine::Debug::Log("player: press the alert: " + (top->AlertText() ? top->AlertText()->text : std::string()) +
+                                   caption);
                 bx::Alert::DestoryTopAlert();
             }
         });

@@ -19,6 +19,10 @@ namespace Engine.UI {
     public partial class Button {}
 }
 namespace Engine.Events {
+    // The UI system's callbacks; script lambdas of these types reach native
+    // code through the registered convertors.
+    public delegate void UIAction();
+    public delegate void UIAction<T0>(T0 arg0);
     public delegate void UIAction<T0, T1>(T0 arg0, T1 arg1);
     public partial class UIEvent<T> {}
 }

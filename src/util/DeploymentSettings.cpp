@@ -1,4 +1,4 @@
-#include "util/Settings.h"
+#include "util/DeploymentSettings.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
-namespace bx::Settings {
+namespace bx::DeploymentSettings {
 
 namespace {
 struct Store {
@@ -70,4 +70,4 @@ bool CheckAccessCode(const std::string& key, const std::string& defaultValue, co
     return CRYPTO_memcmp(expected.data(), typed.data(), expected.size()) == 0;
 }
 
-}  // namespace bx::Settings
+}  // namespace bx::DeploymentSettings

@@ -1,11 +1,11 @@
 #pragma once
-// Framework settings: values that a deployment may change without a new
+// Deployment settings: values that a deployment may change without a new
 // build (access codes, keys, addresses). Each has a built-in default; the
 // optional file "bx-settings.json" of the read-only folder overrides them,
-// and a test may override one with Set. Settings are never logged.
+// and a test may override one with Set. They are never logged.
 #include <string>
 
-namespace bx::Settings {
+namespace bx::DeploymentSettings {
 
 std::string GetString(const std::string& key, const std::string& defaultValue);
 void Set(const std::string& key, const std::string& value);
@@ -18,4 +18,4 @@ void Reset();
 // Compares a typed access code with the setting in constant time.
 bool CheckAccessCode(const std::string& key, const std::string& defaultValue, const std::string& typed);
 
-}  // namespace bx::Settings
+}  // namespace bx::DeploymentSettings

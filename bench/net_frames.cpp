@@ -1,14 +1,22 @@
 // Game-server frames and requests, each figure beside its peer:
 //   BM_FrameBuildCut/<size>      frame built in a send buffer and cut from a
 //                                receive buffer   vs  BM_BareProtobuf/<size>
+//   BM_ReceivedFrames/<size>     pushes of <size> bytes read, cut, parsed and
+//                                dispatched by the receive thread of a
+//                                connected socket  vs  BM_BareProtobuf/<size>
 //   BM_OrderedDelivery/16        replies through BaseRpc::OnGame, each window
 //                                of 16 reversed   vs  BM_OrderedDelivery/1
-//   BM_RequestRoundTrip          request to callback over loopback with the
-//                                frame loop spinning   vs  BM_RawEcho
+//   BM_RequestRoundTrip          request to callback over loopback (manual
+//                                time; a frame after each)  vs  BM_RawEcho, a raw
+//                                blocking socket sending the same frame to
+//                                the same server (which parses the request
+//                                and builds the reply) and parsing the reply
 // "allocs/frame" counts heap allocations per frame in steady state (building
-// and cutting), "build_allocs/frame" those of building alone.
+// and cutting; for received frames, those of the receive thread),
+// "build_allocs/frame" those of building alone; "main_allocs/request" and
+// "recv_allocs/request" those of the main thread and of the receive thread
+// per round trip.
 #include <benchmark/benchmark.h>
-#include <google/protobuf/arena.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,6 +31,7 @@
 #include <new>
 #include <thread>
 
+#include "alloc_count.h"
 #include "devserver/GameServer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -32,17 +41,6 @@
 #include "net/MessageHandler.h"
 #include "net/NetworkConfig.h"
 #include "net/NetworkHelper.h"
-
-// ---- allocation counter ----
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,31 +58,24 @@ UserMessage::user_message Envelope(size_t bytes) {
 void BM_FrameBuildCut(benchmark::State& state) {
     auto m = Envelope(static_cast<size_t>(state.range(0)));
     bx::ByteArray send(bx::NetworkConfig::SEND_BUF_SIZE);
-    // The receive loop parses into an arena whose first block is reused.
-    std::vector<char> block(64 * 1024);
-    google::protobuf::ArenaOptions options;
-    options.initial_block = block.data();
-    options.initial_block_size = block.size();
-    google::protobuf::Arena arena(options);
-    long before = 0, building = 0;
+    bx::ReusableEnvelope out;  // kept from frame to frame, as the receive loop keeps it
+    long before = 0, building = 0;  // this thread's
     int64_t n = 0;
     for (auto _ : state) {
-        if (n == 1) before = g_allocs;
-        long b0 = g_allocs;
+        if (n == 1) before = allocs::Own();
+        long b0 = allocs::Own();
         bx::NetworkHelper::CreateSendBuf(send, m);
-        if (n >= 1) building += g_allocs - b0;
+        if (n >= 1) building += allocs::Own() - b0;
         // Cut and parsed where the bytes lie, as the receive loop does.
         bx::FrameHeader h = bx::NetworkHelper::ReadHeader(send);
-        auto* out = google::protobuf::Arena::CreateMessage<UserMessage::user_message>(&arena);
-        bx::NetworkHelper::ParseUserMessage(send, h.length, *out);
+        const auto& parsed = bx::NetworkHelper::ParseUserMessage(send, h.length, out);
         send.Offset(h.length);
         send.Shrink();
-        benchmark::DoNotOptimize(out->messageid());
-        arena.Reset();
+        benchmark::DoNotOptimize(parsed.messageid());
         ++n;
     }
     state.SetBytesProcessed(n * static_cast<int64_t>(m.ByteSizeLong()));
-    state.counters["allocs/frame"] = n > 1 ? double(g_allocs - before) / double(n - 1) : 0;
+    state.counters["allocs/frame"] = n > 1 ? double(allocs::Own() - before) / double(n - 1) : 0;
     state.counters["build_allocs/frame"] = n > 1 ? double(building) / double(n - 1) : 0;
 }
 BENCHMARK(BM_FrameBuildCut)->Arg(32)->Arg(1024)->Arg(1 << 20);
@@ -105,30 +96,55 @@ void BM_BareProtobuf(benchmark::State& state) {
 BENCHMARK(BM_BareProtobuf)->Arg(32)->Arg(1024)->Arg(1 << 20);
 
 // ---- a connected default socket against the dev server ----
+// The default socket, connected to one of two loopback servers: `server`
+// answers every request, `quiet` none (the ordered-delivery benchmark files
+// requests whose replies it makes itself; answers to them coming late would
+// upset the ids of the benchmarks after it). In a folder of this process,
+// removed at exit.
 struct Loopback {
-    Loopback() {
-        auto dir = std::filesystem::temp_directory_path() / "bx-bench-net";
+    Loopback() : dir(std::filesystem::temp_directory_path() / ("bx-bench-net-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(dir);
         engine::EngineOptions o;
         o.writableFolder = dir.string();
         o.readOnlyFolder = dir.string();
         eng = std::make_unique<engine::Engine>(o);
         server.SetRecording(false);
-        int port = server.Start(0);
+        port = server.Start(0);
+        quiet.SetRecording(false);
+        quiet.SetAutoReply(false);
+        quiet.Start(0);
         auto* managers = engine::GameObject::Create("Managers");
         manager = managers->AddComponent<bx::BXSocketManager>();
         bx::MessageHandler::set_OnGame(bx::BaseRpc::OnGame);
         socket = manager->DefaultSocket();
+        ConnectTo(server);
+    }
+    ~Loopback() {
+        eng.reset();
+        server.Stop();
+        quiet.Stop();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // Connects the default socket to `to` unless it is connected there.
+    void ConnectTo(bxdev::GameServer& to) {
+        if (connectedTo == &to && socket->IsConnected()) return;
+        int accepted = to.AcceptedCount();
         bool ok = false;
-        socket->Connect("127.0.0.1", port, [&] { ok = true; }, [](const std::string&) {});
+        socket->Connect("127.0.0.1", to.port(), [&] { ok = true; }, [](const std::string&) {});
         while (!ok) {
             eng->Step(0.001f);
             std::this_thread::yield();
         }
+        to.WaitAccepted(accepted + 1);  // the server has the connection too
+        connectedTo = &to;
         bx::BaseRpc::Clear();
     }
+    std::filesystem::path dir;
     std::unique_ptr<engine::Engine> eng;
-    bxdev::GameServer server;
+    bxdev::GameServer server, quiet;
+    bxdev::GameServer* connectedTo = nullptr;
+    int port = 0;
     bx::BXSocketManager* manager = nullptr;
     std::shared_ptr<bx::BXSocket> socket;
 };
@@ -136,6 +152,35 @@ Loopback& Net() {
     static Loopback l;
     return l;
 }
+
+// Pushes from the server, 64 to a batch, each dispatched to a push hook that
+// notes the receive thread's own allocations.
+void BM_ReceivedFrames(benchmark::State& state) {
+    auto& net = Net();
+    net.ConnectTo(net.server);
+    auto push = bxdev::GameServer::Push(std::string(static_cast<size_t>(state.range(0)), 'd'));
+    auto frame = bxdev::GameServer::Frame(push);
+    std::vector<uint8_t> batch;
+    for (int i = 0; i < 64; ++i) batch.insert(batch.end(), frame.begin(), frame.end());
+    std::atomic<long> seen{0}, recvAllocs{0};
+    bx::MessageHandler::set_OnPush([&](bx::BXSocket&, const UserMessage::user_message&) {
+        recvAllocs = allocs::Own();
+        ++seen;
+    });
+    auto sendBatch = [&] {
+        long want = seen + 64;
+        net.server.SendRaw(batch);
+        while (seen < want) std::this_thread::yield();
+    };
+    for (int i = 0; i < 4; ++i) sendBatch();  // buffers grown
+    long before = recvAllocs, frames = seen;
+    for (auto _ : state) sendBatch();
+    frames = seen - frames;
+    state.counters["allocs/frame"] = double(recvAllocs - before) / double(frames);
+    state.SetBytesProcessed(frames * static_cast<int64_t>(push.ByteSizeLong()));
+    bx::MessageHandler::set_OnPush(nullptr);
+}
+BENCHMARK(BM_ReceivedFrames)->Arg(32)->Arg(1024)->Arg(60000)->UseRealTime();
 
 struct Ping : bx::IRpcMessage {
     std::string TypeNamespace() const override { return "Game"; }
@@ -148,7 +193,7 @@ struct Ping : bx::IRpcMessage {
 
 void BM_OrderedDelivery(benchmark::State& state) {
     auto& net = Net();
-    net.server.SetAutoReply(false);
+    net.ConnectTo(net.quiet);
     bx::BaseRpc::Clear();
     const int window = static_cast<int>(state.range(0));
     const int batch = 1008;  // 63 windows of 16: well inside the wrap-around order
@@ -173,7 +218,6 @@ void BM_OrderedDelivery(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(delivered);
-    net.server.SetAutoReply(true);
 }
 BENCHMARK(BM_OrderedDelivery)->Arg(16)->Arg(1);
 
@@ -184,78 +228,98 @@ void Percentiles(benchmark::State& state, std::vector<double>& us) {
     state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
 }
 
+// Manual time: from the send to the callback (which runs on the receive
+// thread while the main thread waits); then one frame runs what the reply
+// queued for the main thread.
 void BM_RequestRoundTrip(benchmark::State& state) {
     auto& net = Net();
+    net.ConnectTo(net.server);
     bx::BaseRpc::Clear();
     Ping ping;
     std::atomic<bool> answered{false};
-    bx::Request::CallbackFn done([&](bx::BXSocket*, const UserMessage::user_message&, bx::Request&) { answered = true; });
+    std::atomic<long> recvAllocs{0};
+    std::chrono::steady_clock::time_point t1;
+    bx::Request::CallbackFn done([&](bx::BXSocket*, const UserMessage::user_message&, bx::Request&) {
+        t1 = std::chrono::steady_clock::now();
+        recvAllocs = allocs::Own();
+        answered = true;
+        answered.notify_one();
+    });
     std::vector<double> us;
     us.reserve(1 << 20);
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    auto roundTrip = [&] {
         answered = false;
+        auto t0 = std::chrono::steady_clock::now();
         bx::BaseRpc::Send(ping, done, false, false);
-        while (!answered) net.eng->Step(0.0001f);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        answered.wait(false);
+        net.eng->Step(0.0001f);
+        return std::chrono::duration<double>(t1 - t0).count();
+    };
+    for (int i = 0; i < 64; ++i) roundTrip();  // every buffer and list grown
+    long main = allocs::Own(), recv = recvAllocs;
+    allocs::Trace(true);
+    for (auto _ : state) {
+        double seconds = roundTrip();
+        state.SetIterationTime(seconds);
+        us.push_back(seconds * 1e6);
     }
+    allocs::Trace(false);
+    state.counters["main_allocs/request"] = double(allocs::Own() - main) / double(state.iterations());
+    state.counters["recv_allocs/request"] = double(recvAllocs - recv) / double(state.iterations());
     Percentiles(state, us);
 }
-BENCHMARK(BM_RequestRoundTrip)->UseRealTime();
+// Nine runs each: loopback latency swings with the machine's load.
+BENCHMARK(BM_RequestRoundTrip)->UseManualTime()->Repetitions(9);
 
-// A blocking echo of the same frame bytes over a raw loopback socket.
+// The same request frame over a raw blocking loopback socket to the same
+// server, which parses it and builds the reply; the reply is cut and parsed.
 void BM_RawEcho(benchmark::State& state) {
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listener, 1);
-    socklen_t len = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    std::thread echo([listener] {
-        int c = ::accept(listener, nullptr, nullptr);
-        int one = 1;
-        ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        char buf[4096];
-        for (;;) {
-            ssize_t n = ::recv(c, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            ::send(c, buf, static_cast<size_t>(n), MSG_NOSIGNAL);
-        }
-        ::close(c);
-    });
+    auto& net = Net();
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(net.port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
     UserMessage::user_message m;
     m.set_opcode(UserMessage::ReqNeedCallback);
-    m.set_messageid(1);
     m.mutable_call()->set_handlename("Game");
     m.mutable_call()->set_funcname("Ping");
     m.mutable_call()->set_data(std::string(16, 'p'));
-    auto frame = bxdev::GameServer::Frame(m);
-    std::vector<char> back(frame.size());
+    std::vector<uint8_t> frame, back(1 << 16);
+    UserMessage::user_message reply;
+    uint32_t id = 0;
     std::vector<double> us;
     us.reserve(1 << 20);
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        m.set_messageid(++id % 2047 + 1);
+        frame = bxdev::GameServer::Frame(m);
         ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
-        size_t got = 0;
-        while (got < frame.size()) {
+        size_t got = 0, need = 4;
+        while (got < need) {
             ssize_t n = ::recv(fd, back.data() + got, back.size() - got, 0);
             if (n <= 0) break;
             got += static_cast<size_t>(n);
+            if (need == 4 && got >= 4)
+                need = 4 + ((uint32_t{back[0]} << 24 | uint32_t{back[1]} << 16 | uint32_t{back[2]} << 8 | back[3]) &
+                            0x07FFFFFF);
         }
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        reply.ParseFromArray(back.data() + 4, static_cast<int>(need - 4));
+        benchmark::DoNotOptimize(reply.messageid());
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(seconds);
+        us.push_back(seconds * 1e6);
     }
     ::close(fd);
-    echo.join();
-    ::close(listener);
     Percentiles(state, us);
 }
-BENCHMARK(BM_RawEcho)->UseRealTime();
+BENCHMARK(BM_RawEcho)->UseManualTime()->Repetitions(9);
 
 }  // namespace
 

@@ -7,19 +7,42 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/AssetBundle.h"
 #include "engine/Engine.h"
+#include "res_engine.h"
 #include "res/BxResData.h"
 #include "res/BxResManifest.h"
 #include "res/BxResUnit.h"
+
+namespace resbench {
+
+ResEngine::ResEngine() : root(std::filesystem::temp_directory_path() / ("bx-bench-res-" + std::to_string(::getpid()))) {
+    engine::EngineOptions o;
+    o.writableFolder = (root / "w").string();
+    o.readOnlyFolder = (root / "r").string();
+    eng = std::make_unique<engine::Engine>(o);
+}
+
+ResEngine::~ResEngine() {
+    eng.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+
+ResEngine& Engine() {
+    static ResEngine e;
+    return e;
+}
+
+}  // namespace resbench
 
 namespace {
 
 struct LoadFixture {
     LoadFixture() {
-        auto root = std::filesystem::temp_directory_path() / "bx-bench-res-load";
-        std::filesystem::remove_all(root);
-        std::string readOnly = (root / "r").string();
+        std::string readOnly = (resbench::Engine().root / "r").string();
         for (int b = 0; b < 100; ++b) {
             engine::BundleWriter w;
             for (int i = 0; i < 10; ++i) {
@@ -34,14 +57,9 @@ struct LoadFixture {
         engine::BundleWriter m;
         m.Add("resloadmanifest", "BxResManifest", bx::BxResManifest().ToJson());
         m.Write(readOnly + "/AssetBundle/resloadmanifest.abundle", 15 + 8);
-        engine::EngineOptions o;
-        o.writableFolder = (root / "w").string();
-        o.readOnlyFolder = readOnly;
-        eng = std::make_unique<engine::Engine>(o);
         bx::BxResUnit::Reset();
     }
     std::vector<std::string> names, firstOfBundle;
-    std::unique_ptr<engine::Engine> eng;
 };
 
 LoadFixture& Fixture() {

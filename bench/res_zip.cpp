@@ -1,8 +1,12 @@
 // Whole-archive extraction of a 200 MB archive of bundles: BXZip::Unzip
 // beside `unzip -o -q` on the same file. Throughput is in bytes per second
-// of the archive.
+// of the archive. The archive is made once and kept in the temporary folder
+// for later runs; what is extracted goes to the program's own folder and is
+// removed after each benchmark.
 #include <benchmark/benchmark.h>
 #include <zip.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +14,9 @@
 #include <random>
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "res/BXZip.h"
+#include "res_engine.h"
 
 namespace {
 
@@ -23,17 +27,16 @@ struct ZipFixture {
         root = fs::temp_directory_path() / "bx-bench-res-zip";
         archive = (root / "AssetBundle.zip").string();
         if (!fs::exists(archive)) Make();
-        engine::EngineOptions o;
-        o.writableFolder = (root / "w").string();
-        o.readOnlyFolder = (root / "r").string();
-        eng = std::make_unique<engine::Engine>(o);
+        resbench::Engine();
         size = static_cast<int64_t>(fs::file_size(archive));
     }
+    // A folder of this process for one benchmark's output.
+    static std::string Output(const char* name) { return (resbench::Engine().root / name).string(); }
     // 220 bundle files of 1 MB each, nine tenths random bytes and one tenth
     // repeated text: an archive of about 200 MB.
     void Make() {
         fs::create_directories(root);
-        std::string tmp = archive + ".tmp";
+        std::string tmp = archive + "." + std::to_string(::getpid());
         int code = 0;
         zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
         std::mt19937 rng(7);
@@ -53,7 +56,6 @@ struct ZipFixture {
     fs::path root;
     std::string archive;
     int64_t size = 0;
-    std::unique_ptr<engine::Engine> eng;
 };
 
 ZipFixture& Fixture() {
@@ -63,21 +65,23 @@ ZipFixture& Fixture() {
 
 void BM_BXZipUnzip(benchmark::State& state) {
     auto& f = Fixture();
-    std::string out = (f.root / "out-bxzip").string();
+    std::string out = f.Output("out-bxzip");
     for (auto _ : state) {
         auto error = bx::BXZip::Unzip(f.archive, out, nullptr);
         if (error) state.SkipWithError(error->c_str());
     }
+    fs::remove_all(out);
     state.SetBytesProcessed(state.iterations() * f.size);
 }
 BENCHMARK(BM_BXZipUnzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_UnzipCommand(benchmark::State& state) {
     auto& f = Fixture();
-    std::string out = (f.root / "out-unzip").string();
+    std::string out = f.Output("out-unzip");
     std::string command = "unzip -o -q '" + f.archive + "' -d '" + out + "'";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
+    fs::remove_all(out);
     state.SetBytesProcessed(state.iterations() * f.size);
 }
 BENCHMARK(BM_UnzipCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -78,7 +78,7 @@ public class Game {
         // On the restart after an update the sample runs the install-time
         // unpacker: after a new installation it unpacks the shipped archive,
         // otherwise it checks the version once more.
-        if (!BXApplication.IsFirstEntryGame()) TestNewAssetsManager.TestAssetsManager();
+        if (!BXApplication.IsFirstEntryGame) TestNewAssetsManager.TestAssetsManager();
 
         BXSocket socket = BXSocketManager.Instance.DefaultSocket;
         socket.OnClose = reason => Engine.Debug.Log("GamePlay socket closed: " + reason);

@@ -29,7 +29,8 @@ int NewFacilityId() {
 void CollectComponents(std::vector<std::shared_ptr<Component>>& out, bool activeOnly) {
     out.clear();
     // Depth-first over the hierarchy, components in their order.
-    std::vector<GameObject*> stack;
+    auto& stack = S().walk;
+    stack.clear();
     auto& roots = S().roots;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
@@ -81,13 +82,13 @@ Engine* Engine::TryCurrent() { return g_current; }
 
 int Engine::AddFrameSystem(std::function<void()> tick) {
     int id = _state->nextSystemId++;
-    _state->systems.emplace_back(id, std::move(tick));
+    _state->systems.push_back(std::make_shared<State::FrameSystem>(State::FrameSystem{id, std::move(tick)}));
     return id;
 }
 
 void Engine::RemoveFrameSystem(int id) {
     auto& v = _state->systems;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.first == id; }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p->id == id; }), v.end());
 }
 
 // ---- [SECTION] the frame ------------------------------------------------------
@@ -152,9 +153,23 @@ void Engine::Step(float delta) {
     DeliverMessages(s);
     detail::InvokeSafely(nullptr, [] { detail::BeginFrameInput(); });
 
-    auto& list = s.scratch;
-    detail::CollectComponents(list, true);
-    auto pass = list;  // Start may add components; they start next frame
+    // What runs in this frame is taken as it begins: components, systems
+    // and routines added by callbacks wait for the next frame, and the lists
+    // hold what they name alive through it.
+    if (s.frameLists.size() <= s.stepDepth) s.frameLists.push_back(std::make_unique<State::FrameLists>());
+    State::FrameLists& lists = *s.frameLists[s.stepDepth];
+    struct Level {
+        State& s;
+        State::FrameLists& lists;
+        ~Level() {
+            lists.components.clear();
+            lists.systems.clear();
+            --s.stepDepth;
+        }
+    } level{s, lists};
+    ++s.stepDepth;
+    auto& pass = lists.components;
+    detail::CollectComponents(pass, true);
     for (auto& c : pass)
         if (!c->_started && c->isActiveAndEnabled()) {
             c->_started = true;
@@ -163,16 +178,16 @@ void Engine::Step(float delta) {
     for (auto& c : pass)
         if (c->_started && c->isActiveAndEnabled()) detail::InvokeSafely(c.get(), [&] { c->Update(); });
 
-    detail::ResumeRoutines(false);
+    detail::ResumeRoutines(false, lists.routines);
 
-    auto systems = s.systems;
-    for (auto& [id, tick] : systems) detail::InvokeSafely(nullptr, tick);
+    lists.systems.assign(s.systems.begin(), s.systems.end());
+    for (auto& system : lists.systems) detail::InvokeSafely(nullptr, system->tick);
 
     for (auto& c : pass)
         if (c->_started && c->isActiveAndEnabled()) detail::InvokeSafely(c.get(), [&] { c->LateUpdate(); });
 
     detail::InvokeSafely(nullptr, [] { detail::RenderFrame(); });
-    detail::ResumeRoutines(true);
+    detail::ResumeRoutines(true, lists.routines);
     ReleaseDestroyed(s);
     if (!s.pendingScene.empty()) {
         std::string name = std::move(s.pendingScene);

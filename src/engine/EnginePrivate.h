@@ -71,8 +71,12 @@ struct Engine::State {
     };
     std::vector<Message> messages;
 
-    // frame systems
-    std::vector<std::pair<int, std::function<void()>>> systems;
+    // frame systems, in the order added
+    struct FrameSystem {
+        int id;
+        std::function<void()> tick;
+    };
+    std::vector<std::shared_ptr<FrameSystem>> systems;
     int nextSystemId = 1;
 
     // stored settings
@@ -82,8 +86,18 @@ struct Engine::State {
     int prefsSaves = 0;
     std::string prefsWritten;  // the text last written to prefsPath
 
-    // working lists reused every frame
-    std::vector<std::shared_ptr<Component>> scratch;
+    // Working lists reused every frame, so that a frame allocates nothing of
+    // its own: per nesting level of Step (a callback may step a frame), the
+    // frame's components, frame systems and routines as the frame began; and
+    // the walk of the hierarchy.
+    struct FrameLists {
+        std::vector<std::shared_ptr<Component>> components;
+        std::vector<std::shared_ptr<FrameSystem>> systems;
+        std::vector<std::shared_ptr<RoutineState>> routines;
+    };
+    std::vector<std::unique_ptr<FrameLists>> frameLists;
+    size_t stepDepth = 0;
+    std::vector<GameObject*> walk;
 
     // per-engine state of the facilities (input, layers, cameras, physics,
     // UI), made on first use by detail::Facility<T>; released first
@@ -93,7 +107,8 @@ struct Engine::State {
 namespace detail {
 Engine::State& S();  // the current engine's state; throws when none runs
 void CollectComponents(std::vector<std::shared_ptr<Component>>& out, bool activeOnly);
-void ResumeRoutines(bool endOfFrame);
+// Resumes the routines that run as it begins; `snapshot` is its working list.
+void ResumeRoutines(bool endOfFrame, std::vector<std::shared_ptr<RoutineState>>& snapshot);
 void StopRoutinesOf(const Component* owner);
 void LoadPrefs(Engine::State& s);
 void InvokeSafely(Object* context, const std::function<void()>& call);

@@ -147,14 +147,15 @@ void Resume(RoutineState& s, Engine::State& st, bool endOfFrame) {
 
 namespace detail {
 
-void ResumeRoutines(bool endOfFrame) {
+void ResumeRoutines(bool endOfFrame, std::vector<std::shared_ptr<RoutineState>>& snapshot) {
     auto& st = S();
-    auto snapshot = st.routines;
+    snapshot.assign(st.routines.begin(), st.routines.end());
     for (auto& r : snapshot) {
         auto owner = r->owner.lock();
         if (!owner || owner->IsDestroyed()) Finish(*r);
         if (!r->done) Resume(*r, st, endOfFrame);
     }
+    snapshot.clear();
     st.routines.erase(std::remove_if(st.routines.begin(), st.routines.end(), [](auto& r) { return r->done; }),
                       st.routines.end());
 }

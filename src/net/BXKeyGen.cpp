@@ -48,6 +48,13 @@ Bytes BXKeyGen::GetDefaultKey(int index) {
     return key;
 }
 
+void BXKeyGen::CheckKeys() {
+    for (int i = 0; i < PskCount; ++i) {
+        Bytes key = GetDefaultKey(i);
+        OPENSSL_cleanse(key.data(), key.size());
+    }
+}
+
 Bytes BXKeyGen::Random(int bytes) {
     if (bytes < 0) throw engine::ArgumentOutOfRangeException("Non-negative number required.");
     Bytes out(static_cast<size_t>(bytes));

@@ -23,6 +23,10 @@ public:
     // index-out-of-range exception; a setting that is not 32 hex digits
     // throws an invalid-operation exception naming the setting.
     static Bytes GetDefaultKey(int index);
+    // Reads every stored key once, so that a bad setting fails when the
+    // network service starts rather than in the one request of eight that
+    // happens to pick it: throws as GetDefaultKey does for the first bad one.
+    static void CheckKeys();
     // `bytes` bytes from the cryptographic random source. A negative count
     // throws an argument-out-of-range exception.
     static Bytes Random(int bytes);

@@ -119,11 +119,18 @@ void BXSocket::SetResolver(Resolver resolver) {
 SocketLink::SocketLink() {
     wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     queue.reserve(NetworkConfig::MAX_MESSAGE_IN_QUEUE);
-    arenaBlock.resize(64 * 1024);
-    google::protobuf::ArenaOptions options;
-    options.initial_block = arenaBlock.data();
-    options.initial_block_size = arenaBlock.size();
-    arena = std::make_unique<google::protobuf::Arena>(options);
+}
+
+ReusableEnvelope& SocketLink::NextEnvelope(int length) {
+    size_t i = queue.size();
+    if (i == kept.size()) {
+        kept.push_back(std::make_unique<ReusableEnvelope>());
+        keptLarge.push_back(0);
+    } else if (!kept[i]) {
+        kept[i] = std::make_unique<ReusableEnvelope>();
+    }
+    keptLarge[i] = length > kKeptFrameBytes;
+    return *kept[i];
 }
 
 SocketLink::~SocketLink() {
@@ -248,43 +255,25 @@ void SocketThreads::OnConnected(const std::shared_ptr<BXSocket>& self, const std
         ThreadCount count;
         ReceiveThread(self, link);
     }).detach();
-    engine::Action onConnected;
+    bool pending;
     {
         std::lock_guard<std::mutex> lock(self->_lock);
-        onConnected = std::move(link->onConnected);
-        link->onConnected = nullptr;
-        link->onConnectFailed = nullptr;
+        pending = static_cast<bool>(link->onConnected);
     }
-    if (!onConnected) {
-        engine::Debug::LogWarning("lack connecnt callback");
+    if (!pending) {
+        if (!link->forceExit) engine::Debug::LogWarning("lack connecnt callback");  // else Close answered it
         return;
     }
-    std::weak_ptr<SocketLink> weak = link;
     BXSocket* socket = self.get();
-    self->RunInMainThread([socket, weak, onConnected] {
-        auto l = weak.lock();
-        if (l && socket->IsCurrent(l) && !l->forceExit) onConnected();
-    });
+    self->RunInMainThread([socket, link] { socket->AnswerConnect(link, nullptr); });
 }
 
 void SocketThreads::ConnectFailed(const std::shared_ptr<BXSocket>& self, const std::shared_ptr<SocketLink>& link,
                                   const SocketErrorText& error) {
     engine::Debug::LogWarning("connect failed: " + error.LogText());
-    if (link->forceExit) return;
-    engine::Delegate<void(const std::string&)> onFailed;
-    {
-        std::lock_guard<std::mutex> lock(self->_lock);
-        onFailed = std::move(link->onConnectFailed);
-        link->onConnectFailed = nullptr;
-        link->onConnected = nullptr;
-    }
-    if (!onFailed) return;
-    std::weak_ptr<SocketLink> weak = link;
+    if (link->forceExit) return;  // Close has answered the connect
     BXSocket* socket = self.get();
-    self->RunInMainThread([socket, weak, onFailed, error] {
-        auto l = weak.lock();
-        if (l && socket->IsCurrent(l) && !l->forceExit) onFailed(error.Resolve());
-    });
+    self->RunInMainThread([socket, link, error] { socket->AnswerConnect(link, &error); });
 }
 
 void SocketThreads::ReceiveThread(const std::shared_ptr<BXSocket>& self, const std::shared_ptr<SocketLink>& link) {
@@ -369,9 +358,9 @@ bool SocketThreads::ReadOnce(BXSocket& self, SocketLink& link) {
         if (h.kind == FrameHeader::Kind::IllegalLength) return fail(Fixed(NetworkHelper::IllegalLengthText(h.length)));
         int P = buf.GetPos();
         if (h.encrypted) Codec::Decrypt(link.key, buf.GetBuf(), P, h.length, buf.GetBuf());
-        auto* envelope = google::protobuf::Arena::CreateMessage<UserMessage::user_message>(link.arena.get());
+        const UserMessage::user_message* envelope;
         try {
-            NetworkHelper::ParseUserMessage(buf, h.length, *envelope);
+            envelope = &NetworkHelper::ParseUserMessage(buf, h.length, link.NextEnvelope(h.length));
         } catch (const std::exception& e) {
             buf.SetPos(P + h.length);
             return fail(Fixed(std::string(e.what()) + "\n  at NetworkHelper.ParseUserMessage (frame at offset " +
@@ -395,8 +384,9 @@ void SocketThreads::Dispatch(BXSocket& self, SocketLink& link) {
             self.RunInMainThread([failure] { engine::Debug::LogException(failure); });
         }
     }
+    for (size_t i = 0; i < link.queue.size(); ++i)
+        if (link.keptLarge[i]) link.kept[i].reset();
     link.queue.clear();
-    link.arena->Reset();
 }
 
 // ---- [SECTION] socket -------------------------------------------------------
@@ -459,6 +449,28 @@ void BXSocket::Connect(const std::string& host, int port, engine::Action onConne
     }).detach();
 }
 
+// Main thread: the one answer to the Connect of `link`, unless given
+// already. A connect that succeeded but was closed (or replaced) before this
+// ran, and one that Close cancelled, fail with the socket error text.
+void BXSocket::AnswerConnect(const std::shared_ptr<SocketLink>& link, const SocketErrorText* failure) {
+    engine::Action onConnected;
+    ConnectFailedCallback onConnectFailed;
+    {
+        std::lock_guard<std::mutex> lock(_lock);
+        onConnected = std::move(link->onConnected);
+        onConnectFailed = std::move(link->onConnectFailed);
+        link->onConnected = nullptr;
+        link->onConnectFailed = nullptr;
+    }
+    if (!failure && IsCurrent(link) && !link->forceExit) {
+        if (onConnected) onConnected();
+        return;
+    }
+    if (!onConnectFailed) return;
+    SocketErrorText cancelled = SocketError(ECONNABORTED);
+    onConnectFailed(failure ? failure->Resolve() : cancelled.Resolve());
+}
+
 void BXSocket::Close() { CloseWith(nullptr); }
 void BXSocket::Close(const std::string& reason) { CloseWith(&reason); }
 
@@ -479,6 +491,13 @@ void BXSocket::CloseWith(const std::string* reason) {
         return;
     }
     link->Wake();
+    // A connect still waiting for its answer fails (once) on the main thread.
+    bool answerPending;
+    {
+        std::lock_guard<std::mutex> lock(_lock);
+        answerPending = link->onConnected || link->onConnectFailed;
+    }
+    if (answerPending) RunInMainThread([this, link] { AnswerConnect(link, nullptr); });
     {
         std::lock_guard<std::mutex> lock(link->fdLock);
         if (link->fd >= 0 && link->connected && ::shutdown(link->fd, SHUT_RDWR) != 0 && errno != ENOTCONN) {
@@ -585,6 +604,10 @@ void BXSocket::RunInMainThread(engine::Action action) {
         engine::Debug::LogError("action is null");
         return;
     }
+    Queue(MainAction{std::move(action), nullptr});
+}
+
+void BXSocket::Queue(MainAction action) {
     std::lock_guard<std::mutex> lock(_lock);
     _actions.push_back(std::move(action));
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Delegate.h"
@@ -49,8 +50,11 @@ public:
     BXSocket& operator=(const BXSocket&) = delete;
 
     // Main thread. Closes any earlier link and starts connecting. Exactly
-    // one of the callbacks later runs on the main thread, unless the attempt
-    // is cancelled by Close or another Connect first (then neither runs).
+    // one of the callbacks later runs on the main thread, in the socket's
+    // per-frame pass: a Close (or another Connect) before the connection was
+    // answered runs the failure callback with the socket error text. The
+    // callbacks go with the socket object when it is dropped first
+    // (ClearAllSockets, the manager's destruction).
     void Connect(const std::string& host, int port, engine::Action onConnected, ConnectFailedCallback onConnectFailed);
     // Any thread. Ends the link (cancelling a pending connect) and waits up
     // to 3 s for the receive thread, except on the receive thread itself.
@@ -70,6 +74,14 @@ public:
     // Any thread. Queues `action` for the next per-frame pass; a null action
     // is refused with the error log "action is null".
     void RunInMainThread(engine::Action action);
+    // The same for a plain callable: one whose captures are small and
+    // trivially copyable (a few numbers or pointers) is queued without
+    // allocating.
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, engine::Action> && std::is_invocable_r_v<void, F&>)
+    void RunInMainThread(F&& action) {
+        Queue(MainAction{nullptr, std::function<void()>(std::forward<F>(action))});
+    }
     // Any thread: connected and not closed.
     bool IsConnected() const;
     // Any thread: connecting or connected (a link that Close would end).
@@ -114,9 +126,18 @@ public:
 
 private:
     friend struct SocketThreads;
+    // An action of the main-thread list: a delegate (from the gameplay code)
+    // or a plain callable.
+    struct MainAction {
+        engine::Action delegate;
+        std::function<void()> call;
+        void operator()() const { delegate ? delegate() : call(); }
+    };
+    void Queue(MainAction action);
     std::shared_ptr<SocketLink> CurrentLink() const;
     bool IsCurrent(const std::shared_ptr<SocketLink>& link) const;
     void CloseWith(const std::string* reason);
+    void AnswerConnect(const std::shared_ptr<SocketLink>& link, const SocketErrorText* failure);
     bool WriteFrame(ByteArray& data, SocketErrorText& error);
     void ReportError(const SocketErrorText& error);
     void FailSend(const SocketErrorText& error);
@@ -124,7 +145,7 @@ private:
     std::string _name;
     std::shared_ptr<HeartBeat> _heartBeat;
     mutable std::mutex _lock;  // actions and connect callbacks
-    std::vector<engine::Action> _actions, _running;
+    std::vector<MainAction> _actions, _running;
     mutable std::mutex _linkLock;
     std::shared_ptr<SocketLink> _link;
     std::mutex _sendLock;

@@ -53,17 +53,10 @@ void BXSocketManager::CreateIdleSockets() {
         fresh.push_back(std::make_shared<BXSocket>("socket_" + std::to_string(i), std::make_shared<HeartBeat>()));
     _sockets.swap(fresh);
     _hasSockets = true;
+    ++_generation;
 }
 
 void BXSocketManager::ClearAllSockets() {
-    if (_updating) {
-        _clearPending = true;
-        return;
-    }
-    ClearNow();
-}
-
-void BXSocketManager::ClearNow() {
     engine::Debug::Log("Clear all sockets");
     // A socket that is still connecting is closed too, so its connect is
     // cancelled and a late success cannot reach the dropped object's hooks.
@@ -73,20 +66,18 @@ void BXSocketManager::ClearNow() {
 }
 
 void BXSocketManager::Update() {
-    _updating = true;
-    // A copy: the sockets stay alive through their own update.
-    auto sockets = _sockets;
-    for (auto& socket : sockets) {
+    // The sockets may be replaced during the pass (a heartbeat time-out, a
+    // queued action calling ClearAllSockets): the pass then ends with the
+    // socket it is in, which its own reference keeps alive through its
+    // update, and the new sockets start with the next frame.
+    uint64_t generation = _generation;
+    for (size_t i = 0; i < _sockets.size() && generation == _generation; ++i) {
+        std::shared_ptr<BXSocket> socket = _sockets[i];
         try {
             socket->Update(MaxActionsPerStep);
         } catch (...) {
             engine::Debug::LogException(std::current_exception());
         }
-    }
-    _updating = false;
-    if (_clearPending) {
-        _clearPending = false;
-        ClearNow();
     }
 }
 

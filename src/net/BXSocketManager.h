@@ -2,6 +2,7 @@
 // The component on "Managers" that owns the game-server sockets (one, named
 // "socket_0"), ticks them once per frame and replaces them all with
 // ClearAllSockets. Main thread.
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -31,9 +32,9 @@ public:
     std::shared_ptr<BXSocket> GetSocket(int index) const;
     std::shared_ptr<BXSocket> DefaultSocket() const { return GetSocket(0); }
     // Logs "Clear all sockets", closes every socket that is connected or
-    // connecting, and makes new idle sockets; old socket objects and their
-    // hooks are dropped. Called during the per-frame pass (a heartbeat
-    // time-out, a queued action), it runs once the pass is over.
+    // connecting, and makes new idle sockets at once; old socket objects and
+    // their hooks are dropped. Called during the per-frame pass (a heartbeat
+    // time-out, a queued action), the pass ends with the socket it is in.
     void ClearAllSockets();
     void CreateIdleSockets();
     int socketCount() const { return static_cast<int>(_sockets.size()); }
@@ -45,13 +46,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    void ClearNow();
-
     int _socketNum = 1;
     std::vector<std::shared_ptr<BXSocket>> _sockets;
     bool _hasSockets = false;
-    bool _updating = false;
-    bool _clearPending = false;
+    uint64_t _generation = 0;  // counts replacements of the sockets
 };
 
 }  // namespace bx

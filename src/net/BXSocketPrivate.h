@@ -8,13 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include <google/protobuf/arena.h>
-
 #include <memory>
 
 #include "engine/Delegate.h"
 #include "net/ByteArray.h"
 #include "net/NetworkConfig.h"
+#include "net/NetworkHelper.h"
 #include "user_message.pb.h"
 
 namespace bx {
@@ -52,11 +51,16 @@ struct SocketLink {
     bool recvRunning = false;
     std::atomic<std::thread::id> recvThread{};
     ByteArray recvBuf{NetworkConfig::RECV_BUF_SIZE};
-    // Envelopes of one read live in the arena until the batch is dispatched;
-    // its first block is reused for every read.
-    std::vector<char> arenaBlock;
-    std::unique_ptr<google::protobuf::Arena> arena;
-    std::vector<UserMessage::user_message*> queue;
+    // Envelopes of one read, in arrival order, until the batch is
+    // dispatched. They are parsed into kept messages, so that a read of
+    // frames no larger than those before allocates nothing; a message that
+    // held a frame above kKeptFrameBytes is let go after its dispatch.
+    static constexpr int kKeptFrameBytes = 64 * 1024;
+    std::vector<std::unique_ptr<ReusableEnvelope>> kept;
+    std::vector<uint8_t> keptLarge;  // per kept message: it held a large frame
+    std::vector<const UserMessage::user_message*> queue;
+    // The next kept message for a frame of `length` bytes.
+    ReusableEnvelope& NextEnvelope(int length);
 
     void Wake();
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/BXApplication.h"
+#include "app/BXDebug.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -61,14 +62,16 @@ std::shared_ptr<Request> TakeRequest(RpcState& s, int id) {
 }
 
 // Runs now on the main thread, else through the socket's action list.
-void OnMainThread(BXSocket* socket, engine::Action step) {
+template <class F>
+void OnMainThread(BXSocket* socket, F step) {
     if (BXSocketManager::IsMainThread())
         step();
     else if (socket)
         socket->RunInMainThread(std::move(step));
 }
 
-engine::Action TouchStep(uint64_t generation, int id, bool block, bool load, bool on) {
+// A step small enough to be queued without allocating.
+auto TouchStep(uint64_t generation, int id, bool block, bool load, bool on) {
     return [generation, id, block, load, on] {
         if (S().generation.load() != generation) return;  // a Clear came between
         if (block)
@@ -140,7 +143,9 @@ std::shared_ptr<Request> BaseRpc::Send(const IRpcMessage& pbObj, Request::Callba
     if (onMain && isShowLoading && !NetworkLoading::Instance())
         throw engine::NullReferenceException("NetworkLoading is not created: call BaseRpc.Init first");
 
-    UserMessage::user_message envelope;
+    // The envelope is built in the request that keeps it.
+    std::shared_ptr<Request> request = Request::Create(std::move(callback));
+    UserMessage::user_message& envelope = request->Data;
     envelope.set_opcode(UserMessage::ReqNeedCallback);
     auto* call = envelope.mutable_call();
     call->set_handlename(ns);
@@ -150,13 +155,11 @@ std::shared_ptr<Request> BaseRpc::Send(const IRpcMessage& pbObj, Request::Callba
 
     int id;
     uint64_t generation;
-    std::shared_ptr<Request> request;
     {
         std::lock_guard<std::mutex> lock(s.lock);
         id = s.index;
         s.index = NextId(s.index);
         envelope.set_messageid(static_cast<uint32_t>(id));
-        request = Request::Create(envelope, std::move(callback));
         request->set_IsBlockTouch(isTouchBlocking);
         request->set_IsLoading(isShowLoading);
         s.reqList[static_cast<size_t>(id)] = request;
@@ -169,7 +172,7 @@ std::shared_ptr<Request> BaseRpc::Send(const IRpcMessage& pbObj, Request::Callba
         auto* app = BXApplication::TryInstance();
         if (app && app->DebugEnable())
             engine::Debug::LogFormat("send [{0}] - {1}@{2}: {3}", std::to_string(id), ns, funcName,
-                                     dataInfo ? *dataInfo : name + " (" + std::to_string(call->data().size()) + " bytes)");
+                                     dataInfo ? *dataInfo : BXDebug::DumpAsString(pbObj.Dump(), ""));
     }
 
     bool sent = false;
@@ -225,8 +228,17 @@ namespace {
 struct Delivery {
     int id;
     std::shared_ptr<Request> request;
-    UserMessage::user_message reply;
+    const UserMessage::user_message* reply;
 };
+// OnGame's working lists, per receive thread, kept so that a reply in order
+// is delivered without allocating: the deliveries of one call and the
+// replies it takes out of the cache.
+struct DeliveryLists {
+    std::vector<Delivery> deliveries;
+    std::vector<UserMessage::user_message> taken;
+};
+thread_local DeliveryLists t_lists;
+thread_local int t_depth = 0;
 
 void ReportRepeat(BXSocket& socket, int id, int expected) {
     std::string text = engine::FormatText(
@@ -247,7 +259,19 @@ void BaseRpc::OnGame(BXSocket& socket, const UserMessage::user_message& message)
     int id = static_cast<int>(raw);
     bool hasTs = message.has_callback();
     uint64_t ts = hasTs ? message.callback().ts() : 0;
-    std::vector<Delivery> deliveries;
+    // A callback that delivers replies itself gets lists of its own.
+    DeliveryLists own;
+    DeliveryLists& lists = t_depth == 0 ? t_lists : own;
+    struct Depth {
+        DeliveryLists& lists;
+        Depth(DeliveryLists& l) : lists(l) { ++t_depth; }
+        ~Depth() {
+            lists.deliveries.clear();
+            lists.taken.clear();
+            --t_depth;
+        }
+    } depth(lists);
+    auto& deliveries = lists.deliveries;
     std::shared_ptr<BXSocket> initSocket;
     uint64_t generation;
     {
@@ -267,30 +291,39 @@ void BaseRpc::OnGame(BXSocket& socket, const UserMessage::user_message& message)
             ReportRepeat(socket, id, s.expected);
             return;
         }
-        s.cache.push_back(message);
-        for (;;) {
-            // The cached reply nearest the expected id, repeats first.
-            size_t best = s.cache.size();
-            int bestDistance = 0;
-            for (size_t i = 0; i < s.cache.size(); ++i) {
-                int di = Distance(static_cast<int>(s.cache[i].messageid()), s.expected);
-                int rank = di == 0 ? 0 : (di <= MaxRequestId / 2 ? di : di - MaxRequestId);  // repeats negative
-                if (best == s.cache.size() || rank < bestDistance) {
-                    best = i;
-                    bestDistance = rank;
-                }
-            }
-            if (best == s.cache.size() || bestDistance > 0) break;
-            UserMessage::user_message reply = std::move(s.cache[best]);
-            s.cache.erase(s.cache.begin() + static_cast<std::ptrdiff_t>(best));
-            int rid = static_cast<int>(reply.messageid());
-            if (bestDistance < 0) {
-                ReportRepeat(socket, rid, s.expected);
-                continue;
-            }
+        if (s.cache.empty()) {
+            // In order with nothing held back: delivered as it came.
             s.expected = NextId(s.expected);
             SkipReleased(s);
-            deliveries.push_back({rid, TakeRequest(s, rid), std::move(reply)});
+            deliveries.push_back({id, TakeRequest(s, id), &message});
+        } else {
+            s.cache.push_back(message);
+            lists.taken.reserve(s.cache.size());  // the replies taken keep their places
+            for (;;) {
+                // The cached reply nearest the expected id, repeats first.
+                size_t best = s.cache.size();
+                int bestDistance = 0;
+                for (size_t i = 0; i < s.cache.size(); ++i) {
+                    int di = Distance(static_cast<int>(s.cache[i].messageid()), s.expected);
+                    int rank = di == 0 ? 0 : (di <= MaxRequestId / 2 ? di : di - MaxRequestId);  // repeats negative
+                    if (best == s.cache.size() || rank < bestDistance) {
+                        best = i;
+                        bestDistance = rank;
+                    }
+                }
+                if (best == s.cache.size() || bestDistance > 0) break;
+                lists.taken.push_back(std::move(s.cache[best]));
+                s.cache.erase(s.cache.begin() + static_cast<std::ptrdiff_t>(best));
+                const UserMessage::user_message& reply = lists.taken.back();
+                int rid = static_cast<int>(reply.messageid());
+                if (bestDistance < 0) {
+                    ReportRepeat(socket, rid, s.expected);
+                    continue;
+                }
+                s.expected = NextId(s.expected);
+                SkipReleased(s);
+                deliveries.push_back({rid, TakeRequest(s, rid), &reply});
+            }
         }
     }
     for (auto& d : deliveries) {
@@ -311,7 +344,7 @@ void BaseRpc::OnGame(BXSocket& socket, const UserMessage::user_message& message)
         if (d.request->IsBlockTouch() || d.request->IsLoading())
             socket.RunInMainThread(TouchStep(generation, d.id, d.request->IsBlockTouch(), d.request->IsLoading(), false));
         try {
-            d.request->Callback(initSocket.get(), d.reply, *d.request);
+            d.request->Callback(initSocket.get(), *d.reply, *d.request);
         } catch (...) {
             // The failure is logged on the main thread; the replies behind it
             // are still delivered.

@@ -44,8 +44,8 @@ void HeartBeat::Update(BXSocket& socket) {
     _isChecking = false;
     _time = 0;
     socket.Close("HeartBeat timeout");
-    // Replacing the sockets destroys this object and its socket; the manager
-    // does it after its per-frame pass over the sockets.
+    // Replacing the sockets drops this object's socket; the manager's pass
+    // holds it (and so this object) until its update returns.
     if (auto* manager = BXSocketManager::TryInstance()) manager->ClearAllSockets();
 }
 

@@ -1,9 +1,34 @@
 #include "net/NetworkHelper.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
 #include "engine/Exceptions.h"
 #include "net/NetworkConfig.h"
 
 namespace bx {
+
+namespace {
+[[noreturn]] void ThrowNotAnEnvelope(int len) {
+    throw engine::InvalidOperationException("Failed to parse user_message from " + std::to_string(len) + " bytes");
+}
+
+// Which of the two parts an envelope's bytes carry (tags 3 and 4); false
+// when the bytes do not read as fields at all.
+bool PartsOf(const uint8_t* data, int len, bool& hasCall, bool& hasCallback) {
+    using google::protobuf::internal::WireFormatLite;
+    google::protobuf::io::CodedInputStream in(data, len);
+    hasCall = hasCallback = false;
+    while (uint32_t tag = in.ReadTag()) {
+        int field = WireFormatLite::GetTagFieldNumber(tag);
+        if (field == UserMessage::user_message::kCallFieldNumber) hasCall = true;
+        if (field == UserMessage::user_message::kCallbackFieldNumber) hasCallback = true;
+        if (!WireFormatLite::SkipField(&in, tag)) return false;
+    }
+    return in.ConsumedEntireMessage();
+}
+
+}  // namespace
 
 ByteArray& NetworkHelper::CreateSendBuf(ByteArray& buf, const UserMessage::user_message& data) {
     // The envelope is serialized straight into the send buffer after the
@@ -25,8 +50,39 @@ ByteArray& NetworkHelper::CreateSendBuf(ByteArray& buf, const UserMessage::user_
 void NetworkHelper::ParseUserMessage(const ByteArray& buf, int len, UserMessage::user_message& out) {
     if (len < 0 || len > buf.GetAvailable())
         throw engine::ArgumentOutOfRangeException("ParseUserMessage: range past the received bytes");
-    if (!out.ParseFromArray(buf.GetBuf() + buf.GetPos(), len))
-        throw engine::InvalidOperationException("Failed to parse user_message from " + std::to_string(len) + " bytes");
+    if (!out.ParseFromArray(buf.GetBuf() + buf.GetPos(), len)) ThrowNotAnEnvelope(len);
+}
+
+
+const UserMessage::user_message& ReusableEnvelope::Parse(const uint8_t* data, int len) {
+    bool hasCall, hasCallback;
+    if (!PartsOf(data, len, hasCall, hasCallback)) ThrowNotAnEnvelope(len);
+    UserMessage::user_message& m = _message;
+    m.set_opcode(UserMessage::None);
+    m.set_messageid(0);
+    if (const auto* reflection = m.GetReflection(); !reflection->GetUnknownFields(m).empty())
+        reflection->MutableUnknownFields(&m)->Clear();
+    if (hasCall) {
+        if (!m.has_call() && _spareCall) m.set_allocated_call(_spareCall.release());
+        m.mutable_call()->Clear();
+    } else if (m.has_call()) {
+        _spareCall.reset(m.release_call());
+    }
+    if (hasCallback) {
+        if (!m.has_callback() && _spareCallback) m.set_allocated_callback(_spareCallback.release());
+        m.mutable_callback()->Clear();
+    } else if (m.has_callback()) {
+        _spareCallback.reset(m.release_callback());
+    }
+    google::protobuf::io::CodedInputStream in(data, len);
+    if (!m.MergeFromCodedStream(&in) || !in.ConsumedEntireMessage()) ThrowNotAnEnvelope(len);
+    return m;
+}
+
+const UserMessage::user_message& NetworkHelper::ParseUserMessage(const ByteArray& buf, int len, ReusableEnvelope& into) {
+    if (len < 0 || len > buf.GetAvailable())
+        throw engine::ArgumentOutOfRangeException("ParseUserMessage: range past the received bytes");
+    return into.Parse(buf.GetBuf() + buf.GetPos(), len);
 }
 
 UserMessage::user_message NetworkHelper::ParseUserMessage(const ByteArray& buf, int len) {

@@ -11,6 +11,7 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
+#include "engine/WebRequest.h"
 
 namespace bx::GLobal {
 
@@ -210,14 +211,37 @@ void CopyDir(const std::string& from, const std::string& to) {
 // ---- [SECTION] packaged files -----------------------------------------------
 
 namespace {
-// The packaged file's bytes, or the error text in `error`.
+// The bytes of a file that the packaged folder gives as an address: a
+// file:// address is read directly (the engine's web requests speak HTTP
+// only), any other through the engine's blocking fetch. The error text in
+// `error` when it fails.
+std::optional<std::string> FetchPackaged(const std::string& url, std::string& error) {
+    constexpr std::string_view kFileScheme = "file://";
+    if (url.starts_with(kFileScheme)) {
+        std::string path = url.substr(kFileScheme.size());
+        if (engine::Directory::FileExists(path)) return engine::FileSystem::ReadFile(path);
+        error = engine::FormatText("The file {0} is not exists", url);
+        return std::nullopt;
+    }
+    auto fetched = engine::WebRequest::Fetch(url, PackagedFetchSeconds);
+    if (!fetched.error.empty())
+        error = "cannot fetch " + url + ": " + fetched.error;
+    else if (fetched.responseCode != 200)
+        error = "cannot fetch " + url + ": HTTP " + std::to_string(fetched.responseCode);
+    else
+        return std::move(fetched.body);
+    return std::nullopt;
+}
+
+// The packaged file's bytes; a failure throws when `mustHave`, else it is
+// logged as a warning and the answer is none.
 std::optional<std::string> ReadPackaged(const std::string& fileName, bool mustHave) {
     std::string error;
     try {
         const std::string& root = engine::Application::streamingAssetsPath();
         std::string path = engine::FileSystem::ConfinedPath(root, fileName);
         if (path.find("://") != std::string::npos) {
-            error = "Cannot read " + path + ": packaged files inside an archive need web requests, which this player does not have";
+            if (auto bytes = FetchPackaged(path, error)) return bytes;
         } else if (engine::Directory::FileExists(path)) {
             return engine::FileSystem::ReadFile(path);
         } else {

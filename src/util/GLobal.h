@@ -91,9 +91,15 @@ void CopyDir(const std::string& from, const std::string& to);
 
 // ---- packaged files ----
 // A file of the read-only packaged folder. Names are confined to that folder:
-// absolute names and ".." parts are refused. A missing or unreadable file
-// (message "The file {0} is not exists") throws when `mustHave`; otherwise
-// it is logged as a warning and the answer is none.
+// absolute names and ".." parts are refused. A packaged folder that is an
+// address (inside the installation archive) is fetched with the engine's
+// blocking fetch, bounded by PackagedFetchSeconds and the fetch's response
+// limit; a file:// address is read directly. A missing or unreadable file
+// (message "The file {0} is not exists"), a failed fetch ("cannot fetch
+// <address>: <cause>") or an answer other than 200 ("cannot fetch
+// <address>: HTTP <status>") throws when `mustHave`; otherwise it is logged
+// as a warning and the answer is none. Main thread: the call blocks.
+inline constexpr double PackagedFetchSeconds = 60;
 std::optional<std::vector<uint8_t>> LoadFileBytesFromStreamingAssets(const std::string& fileName, bool mustHave = true);
 std::optional<std::string> LoadFileTextFromStreamingAssets(const std::string& fileName, bool mustHave = true);
 

@@ -15,8 +15,6 @@
 namespace bx::hexgrid {
 namespace {
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int32_t ParseInt32(std::string_view s) {
@@ -48,6 +46,32 @@ void Step(int32_t& x, int32_t& z, int direction) {
 }
 
 std::string MakePid(int32_t x, int32_t y) { return std::to_string(x) + "," + std::to_string(y); }
+
+namespace {
+// One part of a plain id: "0", or an optional "-" and digits without a
+// leading zero, within the 32-bit range.
+bool ParsePlainPart(std::string_view s, int32_t& out) {
+    size_t i = 0;
+    bool negative = !s.empty() && s[0] == '-';
+    if (negative) ++i;
+    if (i == s.size() || s.size() - i > 10 || (s[i] == '0' && (s.size() - i > 1 || negative))) return false;
+    int64_t value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        value = value * 10 + (s[i] - '0');
+    }
+    if (negative) value = -value;
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+}  // namespace
+
+bool ParsePlainPid(std::string_view pid, int32_t& x, int32_t& y) {
+    size_t comma = pid.find(',');
+    return comma != std::string_view::npos && ParsePlainPart(pid.substr(0, comma), x) &&
+           ParsePlainPart(pid.substr(comma + 1), y);
+}
 
 void ParsePid(std::string_view pid, int32_t& x, int32_t& y) {
     size_t comma = pid.find(',');

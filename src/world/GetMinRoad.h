@@ -26,7 +26,9 @@
 // Main thread only; one search at a time per searcher. The result and its
 // roads belong to the searcher and are replaced by its next search: copy what
 // must outlive it.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,6 +54,7 @@ public:
     public:
         // The ids from the start cell's to Pid's, joined by "|"; made on first read.
         const std::string& path() const;
+        // The id of the cell the road ends in; made on first read.
         const std::string& Pid() const;
         // Total cost of the road.
         int64_t Edge() const { return _edge; }
@@ -60,32 +63,64 @@ public:
 
     private:
         friend class GetMinRoad;
-        const GetMinRoad* _owner = nullptr;
+        int64_t _edge = 0;
         int32_t _node = -1;
         int32_t _parent = -1;  // road this one extends, -1 for the start
         int32_t _length = 0;
-        int64_t _edge = 0;
-        mutable std::unique_ptr<std::string> _path;
+        uint32_t _owner = 0;   // number of the searcher (texts are made through it)
     };
 
     // The roads of the last search by cell id, in the order they were found;
     // the start cell never has a road.
     class RoadResult {
     public:
+        class const_iterator {
+        public:
+            using value_type = TheRoad;
+            using difference_type = std::ptrdiff_t;
+            using reference = const TheRoad&;
+            using pointer = const TheRoad*;
+            using iterator_category = std::forward_iterator_tag;
+            const TheRoad& operator*() const { return _result->At(_index); }
+            const TheRoad* operator->() const { return &_result->At(_index); }
+            const_iterator& operator++() {
+                ++_index;
+                return *this;
+            }
+            const_iterator operator++(int) {
+                const_iterator before = *this;
+                ++_index;
+                return before;
+            }
+            bool operator==(const const_iterator& o) const { return _index == o._index; }
+            bool operator!=(const const_iterator& o) const { return _index != o._index; }
+
+        private:
+            friend class RoadResult;
+            const_iterator(const RoadResult* result, size_t index) : _result(result), _index(index) {}
+            const RoadResult* _result;
+            size_t _index;
+        };
+
         bool TryGetValue(const std::string& pid, const TheRoad*& road) const;
         bool ContainsKey(const std::string& pid) const;
         // Throws an argument exception for an id without a road.
         const TheRoad& operator[](const std::string& pid) const;
-        size_t Count() const { return _roads.size(); }
-        std::vector<TheRoad>::const_iterator begin() const { return _roads.begin(); }
-        std::vector<TheRoad>::const_iterator end() const { return _roads.end(); }
+        size_t Count() const { return _count; }
+        const_iterator begin() const { return {this, 0}; }
+        const_iterator end() const { return {this, _count}; }
 
     private:
         friend class GetMinRoad;
+        static constexpr size_t kShift = 12, kChunk = size_t{1} << kShift;
         explicit RoadResult(const GetMinRoad* owner) : _owner(owner) {}
+        const TheRoad& At(size_t i) const { return _chunks[i >> kShift][i & (kChunk - 1)]; }
+        TheRoad& At(size_t i) { return _chunks[i >> kShift][i & (kChunk - 1)]; }
         const TheRoad* Find(const std::string& pid) const;
         const GetMinRoad* _owner;
-        std::vector<TheRoad> _roads;
+        // The roads in chunks of kChunk, kept between searches.
+        std::vector<std::unique_ptr<TheRoad[]>> _chunks;
+        size_t _count = 0;
     };
 
     // A searcher over the static cell records (by "x,y" id) and the point
@@ -118,14 +153,21 @@ public:
 private:
     struct Index;
     struct SearchState;
-    void Run(const std::string& startcid, bool unitSteps, const PointInfoMap& pointInfo,
+    struct RoadTexts;
+    template <class Layout>
+    void Run(const Layout& layout, const std::string& startcid, bool unitSteps, const PointInfoMap& pointInfo,
              uint32_t selfId, uint32_t allianceId, int64_t currentTime);
-    const std::string& NodeText(int32_t node) const;
+    void Begin();
+    const std::string& PidOf(const TheRoad& road) const;
+    const std::string& PathOf(const TheRoad& road) const;
 
+    uint32_t _number;  // in the table of live searchers
     std::unique_ptr<Index> _index;
     std::unique_ptr<SearchState> _state;
     RoadResult _result{this};
     std::string _startPid;
+    // The texts made on demand for the roads of the last search.
+    mutable std::unique_ptr<RoadTexts> _texts;
 };
 
 }  // namespace bx

@@ -16,6 +16,14 @@ void Step(int32_t& x, int32_t& z, int direction);
 // "x,y" of a cell.
 std::string MakePid(int32_t x, int32_t y);
 
+// A column or row moved by a step, wrapped at the 32-bit range.
+inline int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+// Reads an id written exactly as MakePid writes it (no blanks, no plus sign,
+// no leading zeros, no "-0", both parts in the 32-bit range); false for any
+// other text, which names no cell a ring can reach.
+bool ParsePlainPid(std::string_view pid, int32_t& x, int32_t& y);
+
 // Reads an id: split at ",", the first two parts as 32-bit integers (blanks
 // around them and a sign allowed), further parts ignored. Throws an
 // index-out-of-range exception without a comma, a format exception for a part

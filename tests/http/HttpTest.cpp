@@ -82,9 +82,11 @@ protected:
     }
 
     // Every body from now on comes slowly (a few bytes a tenth of a second).
-    void SlowBodies() {
+    // Bodies of `chunks` chunks 100 ms apart.
+    void SlowBodies(int chunks = 20) {
         devserver::HttpFailure slow;
         slow.kind = devserver::HttpFailureKind::SlowBody;
+        slow.slowChunks = chunks;
         server.FailOn("", slow);
     }
 
@@ -537,7 +539,9 @@ TEST_F(Http, ARequestSentAfterAnotherGoesOnlyWhenThatOneIsAnswered200) {
 }
 
 TEST_F(Http, AbortedAndShutDownSavesEndAtOnce) {
-    SlowBodies();
+    // Far longer than a loaded machine takes for the frames below: the body
+    // must still be on its way when it is aborted.
+    SlowBodies(600);
     auto aborted = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
     aborted->SaveTo(writable + "/aborted.bin");
     aborted->Send();

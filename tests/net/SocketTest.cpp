@@ -113,9 +113,45 @@ TEST_F(SocketTest, FirstReachableAddressOfSeveral) {
     EXPECT_GT(second, first);
 }
 
-TEST_F(SocketTest, CloseCancelsAPendingConnectAndDropsItsResult) {
+TEST_F(SocketTest, CloseBeforeAConnectIsAnsweredRunsTheFailureCallbackOnce) {
     // A connect that never completes: a blackholed loopback address is not
     // available here, so hold the connect on the resolver instead.
+    std::atomic<bool> release{false};
+    bx::BXSocket::SetResolver([&](const std::string&) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<std::string>{"127.0.0.1"};
+    });
+    auto socket = manager->DefaultSocket();
+    int ok = 0;
+    std::vector<std::string> failures;
+    auto onOk = [&] { ++ok; };
+    auto onFailed = [&](const std::string& e) { failures.push_back(e); };
+    socket->Connect("game.local", port, onOk, onFailed);
+    socket->Close();
+    // A second Connect over a pending one answers the first, then its own.
+    socket->Connect("game.local", port, onOk, onFailed);
+    socket->Connect("game.local", port, onOk, onFailed);
+    release = true;
+    ASSERT_TRUE(FramesUntil([&] { return ok == 1; }));
+    Settle(100);
+    bx::BXSocket::SetResolver(nullptr);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(failures, std::vector<std::string>(2, "网络链接已断开"));
+    EXPECT_TRUE(socket->IsConnected());
+
+    // Connected, but closed before the main thread took the answer: it fails.
+    socket->Close();
+    failures.clear();
+    int accepted = server.AcceptedCount();
+    socket->Connect("127.0.0.1", port, onOk, onFailed);
+    ASSERT_TRUE(server.WaitAccepted(accepted + 1));
+    socket->Close();
+    Settle(100);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(failures, std::vector<std::string>{"网络链接已断开"});
+}
+
+TEST_F(SocketTest, ClearAllSocketsDropsAPendingConnectWithItsCallbacks) {
     std::atomic<bool> release{false};
     bx::BXSocket::SetResolver([&](const std::string&) {
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -133,6 +169,24 @@ TEST_F(SocketTest, CloseCancelsAPendingConnectAndDropsItsResult) {
     EXPECT_FALSE(socket->IsConnected());
     EXPECT_NE(manager->DefaultSocket(), socket);
     EXPECT_FALSE(manager->DefaultSocket()->IsConnected());
+}
+
+TEST_F(SocketTest, ClearAllSocketsFromOnErrorReplacesThemAtOnceSoAReconnectHolds) {
+    auto socket = Connected();
+    std::shared_ptr<bx::BXSocket> fresh;
+    bool reconnected = false;
+    std::string failure;
+    socket->OnError = [&](bx::BXSocket&, const std::string&) {
+        manager->ClearAllSockets();
+        fresh = manager->DefaultSocket();
+        fresh->Connect("127.0.0.1", port, [&] { reconnected = true; }, [&](const std::string& e) { failure = e; });
+    };
+    server.CloseConnections();
+    ASSERT_TRUE(FramesUntil([&] { return reconnected || !failure.empty(); }));
+    EXPECT_TRUE(reconnected) << failure;
+    EXPECT_NE(fresh, socket);
+    EXPECT_EQ(manager->DefaultSocket(), fresh);
+    EXPECT_TRUE(fresh->IsConnected());
 }
 
 TEST_F(SocketTest, CloseCancelsAConnectThatHangs) {

@@ -112,6 +112,43 @@ TEST(Frame, EmptyPayloadParsesToDefaults) {
     EXPECT_THROW(NetworkHelper::ParseUserMessage(b, 1), engine::ArgumentOutOfRangeException);
 }
 
+TEST(Frame, AReusedEnvelopeReadsEachFrameAsAFreshOneWould) {
+    // Envelopes with and without each part, an empty part, long texts and an
+    // unknown field, read one after another into one kept envelope.
+    std::vector<std::string> frames;
+    UserMessage::user_message m;
+    m.set_opcode(UserMessage::AckNoCallback);
+    m.mutable_callback()->set_d(std::string(300, 'd'));
+    m.mutable_callback()->set_ts(77);
+    frames.push_back(m.SerializeAsString());
+    frames.push_back(Beat(UserMessage::ClientHeartBeat).SerializeAsString());
+    m.Clear();
+    m.set_opcode(UserMessage::ReqNeedCallback);
+    m.set_messageid(9);
+    m.mutable_call()->set_handlename("Game");
+    m.mutable_call()->set_data(std::string(40, 'x'));
+    m.mutable_callback()->set_msg("ok");
+    frames.push_back(m.SerializeAsString());
+    m.Clear();
+    m.mutable_call();  // present and empty
+    frames.push_back(m.SerializeAsString() + std::string("\x48\x05", 2));  // and field 9 = 5
+    frames.push_back("");
+    bx::ReusableEnvelope kept;
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const std::string& f = frames[(i * 3 + round) % frames.size()];
+            SCOPED_TRACE(testing::Message() << "round " << round << " frame " << i);
+            UserMessage::user_message fresh;
+            ASSERT_TRUE(fresh.ParseFromString(f));
+            const auto& got = kept.Parse(reinterpret_cast<const uint8_t*>(f.data()), static_cast<int>(f.size()));
+            EXPECT_EQ(got.has_call(), fresh.has_call());
+            EXPECT_EQ(got.has_callback(), fresh.has_callback());
+            EXPECT_EQ(got.SerializeAsString(), fresh.SerializeAsString());
+        }
+    const uint8_t bad[] = {0x1a, 0x05, 0x0a};  // a part longer than the bytes
+    EXPECT_THROW(kept.Parse(bad, sizeof bad), engine::InvalidOperationException);
+}
+
 TEST(Frame, XorRoundTripAndKeySetting) {
     bx::DeploymentSettings::Reset();
     bx::Codec::Reload();

@@ -294,14 +294,29 @@ TEST_F(FilesTest, PackagedFileNamesCannotLeaveTheFolder) {
     EXPECT_EQ(log->Count(engine::LogType::Warning, "is not inside its folder"), 3u);
 }
 
-TEST_F(FilesTest, PackagedFilesInsideAnArchiveGiveAClearError) {
+TEST_F(FilesTest, PackagedFilesInsideAnArchiveGoThroughTheWebRequest) {
+    // An address the web request does not take fails with its text.
     auto options = Options();
     options.readOnlyFolder = "jar:file:///data/app/base.apk!/assets";
     eng.reset();
     eng = std::make_unique<engine::Engine>(options);
-    EXPECT_THROW(G::LoadFileBytesFromStreamingAssets("a.txt"), engine::Exception);
+    const std::string text = "cannot fetch jar:file:///data/app/base.apk!/assets/a.txt: malformed address";
+    try {
+        G::LoadFileBytesFromStreamingAssets("a.txt");
+        FAIL();
+    } catch (const engine::Exception& e) {
+        EXPECT_EQ(std::string(e.what()), text);
+    }
     EXPECT_FALSE(G::LoadFileBytesFromStreamingAssets("a.txt", false));
-    EXPECT_TRUE(log->Contains(engine::LogType::Warning, "need web requests"));
+    EXPECT_TRUE(log->Contains(engine::LogType::Warning, text));
+    // A file:// folder is read directly.
+    WriteFile(fs::path(readOnly) / "a.txt", "local");
+    options.readOnlyFolder = "file://" + readOnly;
+    eng.reset();
+    eng = std::make_unique<engine::Engine>(options);
+    EXPECT_EQ(G::LoadFileTextFromStreamingAssets("a.txt"), "local");
+    EXPECT_FALSE(G::LoadFileTextFromStreamingAssets("b.txt", false));
+    EXPECT_TRUE(log->Contains(engine::LogType::Warning, "The file file://" + readOnly + "/b.txt is not exists"));
 }
 
 // ---- engine facilities ----

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/Application.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
@@ -89,3 +90,20 @@ void _CityTouchMovePer::StopMove() {
 }
 
 }  // namespace bx
+
+// Scenes and templates stored as data make the controller by its type name.
+namespace {
+const bool kRegistered = [] {
+    using R = engine::ComponentRegistry;
+    using C = bx::_CityTouchMovePer;
+    const std::string type = "_CityTouchMovePer";
+    R::Register<C>(type);
+    R::Field(&C::Y, type, "Y");
+    R::Field(&C::MaxX, type, "MaxX");
+    R::Field(&C::MinX, type, "MinX");
+    R::Field(&C::MaxZ, type, "MaxZ");
+    R::Field(&C::MinZ, type, "MinZ");
+    R::Field(&C::camera, type, "camera");
+    return true;
+}();
+}  // namespace

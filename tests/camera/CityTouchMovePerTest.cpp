@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/Template.h"
 #include "support/UiScene.h"
 #include "world/_CityTouchMovePer.h"
 
@@ -59,6 +60,21 @@ TEST_F(CityCameraTest, AScreenOfNoSizeGivesNoScreenFactors) {
     EXPECT_EQ(c->ScreenH, 0);
     EXPECT_EQ(c->ScreenW, 0);
     EXPECT_EQ(_CityTouchMovePer::Instance(), c);  // the last one woken
+}
+
+TEST_F(CityCameraTest, ATemplateStoredAsDataMakesTheControllerWithItsCamera) {
+    auto t = engine::ObjectTemplate::FromJson("pfb_City", R"({"name": "pfb_City", "children": [
+        {"name": "Eye", "rotation": [60, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Control", "components": [{"type": "_CityTouchMovePer",
+            "fields": {"Y": 7.5, "MaxX": 3, "MinX": 1, "camera": {"ref": "Eye"}}}]}]})");
+    auto* made = t->Instantiate();
+    auto* c = _CityTouchMovePer::Instance();
+    ASSERT_NE(c, city);
+    EXPECT_EQ(c->gameObject()->parent(), made);
+    ASSERT_TRUE(c->Camera());
+    EXPECT_EQ(c->Camera()->gameObject()->name(), "Eye");
+    EXPECT_NEAR(c->sita, 30.0 / 180 * 3.1416, 1e-5);
+    EXPECT_EQ(c->GetPosOffset(), (Vector3{1, 7.5f, 0}));
 }
 
 TEST_F(CityCameraTest, ScriptedMovesStayWithinFourOfTheCentre) {

@@ -1,6 +1,7 @@
 #include "engine/Tween.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -179,6 +180,24 @@ private:
     V _from{};
 };
 
+// The shape of a punch: a zigzag through keys at even steps of the run,
+// 0, out, back, out, ... 0, each key smaller than the one before and the
+// keys back `elasticity` of the keys out.
+struct PunchShape {
+    int keys;
+    float elasticity;
+    float Key(int k) const {
+        if (k <= 0 || k >= keys) return 0;
+        float size = static_cast<float>(keys - k + 1) / static_cast<float>(keys);
+        return k % 2 == 1 ? size : -size * elasticity;
+    }
+    float operator()(float progress) const {
+        float at = Mathf::Clamp01(progress) * static_cast<float>(keys);
+        int k = std::min(static_cast<int>(at), keys - 1);
+        return Key(k) + (Key(k + 1) - Key(k)) * (at - static_cast<float>(k));
+    }
+};
+
 template <class V, class Get, class Set, class Mix>
 Tween::Ptr MakeTransformTween(Transform& target, float duration, Get get, Set set, Mix mix) {
     return Register(std::make_shared<TransformTween<V, Get, Set, Mix>>(target, duration, get, set, mix));
@@ -255,6 +274,17 @@ Tween::Ptr Tween::ScaleBy(Transform& target, Vector3 by, float duration) {
     return MakeTransformTween<Vector3>(
         target, duration, [](Transform& t) { return t.localScale(); },
         [](Transform& t, Vector3 v) { t.set_localScale(v); }, [by](Vector3 from, float e) { return from + by * e; });
+}
+
+Tween::Ptr Tween::PunchScale(Transform& target, Vector3 punch, float duration, int vibrato, float elasticity) {
+    long swings = std::lround(static_cast<double>(vibrato) * std::max(duration, 0.0f));
+    PunchShape shape{static_cast<int>(std::clamp<long>(swings, 2, 10000)), Mathf::Clamp01(elasticity)};
+    auto tween = MakeTransformTween<Vector3>(
+        target, duration, [](Transform& t) { return t.localScale(); },
+        [](Transform& t, Vector3 v) { t.set_localScale(v); },
+        [punch, shape](Vector3 from, float e) { return from + punch * shape(e); });
+    tween->SetEase(Ease::Linear);  // the shape is the motion
+    return tween;
 }
 
 Tween::Ptr Tween::LocalMoveYBy(Transform& target, float by, float duration) {

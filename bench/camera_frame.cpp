@@ -27,6 +27,7 @@
 #include "engine/Input.h"
 #include "engine/Layers.h"
 #include "engine/Physics.h"
+#include "support/MapCameraScene.h"
 #include "ui/ScreenAdapt.h"
 #include "world/CameraMath.h"
 #include "world/_MapTouchMovePer.h"
@@ -44,8 +45,8 @@ public:
     using _MapTouchMovePer::Update;
 };
 
-// The map of the camera tests: pitched down by 50 degrees over a flat ground,
-// bounds x -100..100, height 20..120, z -200..200, 50 units up.
+// The map camera scene of the camera tests (support/MapCameraScene.h), the
+// camera 50 units above its lowest height.
 struct MapScene {
     MapScene() {
         auto dir = std::filesystem::temp_directory_path() / "bx-bench-camera";
@@ -54,27 +55,15 @@ struct MapScene {
         o.writableFolder = dir.string();
         o.readOnlyFolder = dir.string();
         eng = std::make_unique<engine::Engine>(o);
-        engine::LayerMask::SetLayerName(8, "GROUND");
         bx::ScreenAdapt::set_RealOrigin({0, 0});
         bx::ScreenAdapt::set_RealWidth(1334);
         bx::ScreenAdapt::set_RealHeight(750);
-        auto* ground = engine::GameObject::Create("Ground");
-        ground->set_layer(8);
-        auto* box = ground->AddComponent<engine::BoxCollider>();
-        box->size = {100000, 1, 100000};
-        box->center = {0, -0.5f, 0};
-        auto* object = engine::GameObject::Create("MapCamera");
-        object->SetActive(false);
-        object->transform().set_eulerAngles({50, 0, 0});
-        auto* cam = object->AddComponent<engine::Camera>();
-        cam->fieldOfView = 40;
-        map = object->AddComponent<BenchMap>();
-        map->camera = cam;
-        map->MinX = -100, map->MaxX = 100, map->MinY = 20, map->MaxY = 120, map->MinZ = -200, map->MaxZ = 200;
-        map->MoveEvent.AddListener([this] { ++moves; });
-        map->MapScaleEvent.AddListener([this](int c) { zoomClass = c; });
-        map->MapTouchEvent.AddListener([this] { ++presses; });
-        object->SetActive(true);
+        bxtest::MakeGround();
+        map = bxtest::MakeMapCamera<BenchMap>(20, 120, [this](BenchMap& m) {
+            m.MoveEvent.AddListener([this] { ++moves; });
+            m.MapScaleEvent.AddListener([this](int c) { zoomClass = c; });
+            m.MapTouchEvent.AddListener([this] { ++presses; });
+        });
         map->MoveToMapWithY({0, 70, 0});
         eng->Step(1.0f / 60);
     }

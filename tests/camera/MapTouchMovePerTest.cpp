@@ -8,6 +8,7 @@
 #include "engine/Input.h"
 #include "engine/Layers.h"
 #include "engine/Physics.h"
+#include "support/MapCameraScene.h"
 #include "support/UiScene.h"
 #include "ui/ScreenAdapt.h"
 #include "world/CameraMath.h"
@@ -21,48 +22,31 @@ using engine::Vector2;
 using engine::Vector3;
 namespace cm = bx::CameraMath;
 
-constexpr int kGroundLayer = 8;
-
-// A map camera pitched down by 50 degrees over a flat ground on "GROUND", the
-// whole 1334 x 750 screen its game area, bounds x -100..100, height 20..120,
-// z -200..200.
+// The map camera scene of support/MapCameraScene.h, the whole 1334 x 750
+// screen its game area.
 class MapCameraTest : public bxtest::UiSceneFixture {
 protected:
     void SetUp() override {
         UiSceneFixture::SetUp();
-        engine::LayerMask::SetLayerName(kGroundLayer, "GROUND");
         bx::ScreenAdapt::set_RealOrigin({0, 0});
         bx::ScreenAdapt::set_RealWidth(1334);
         bx::ScreenAdapt::set_RealHeight(750);
-        ground = engine::GameObject::Create("Ground");
-        ground->set_layer(kGroundLayer);
-        auto* box = ground->AddComponent<engine::BoxCollider>();
-        box->size = {100000, 1, 100000};
-        box->center = {0, -0.5f, 0};
+        ground = bxtest::MakeGround();
     }
     void TearDown() override {
         bx::ScreenAdapt::ResetProcessState();
         UiSceneFixture::TearDown();
     }
     _MapTouchMovePer* Make(float minY = 20, float maxY = 120) {
-        auto* object = engine::GameObject::Create("MapCamera");
-        object->SetActive(false);
-        object->transform().set_eulerAngles({50, 0, 0});
-        auto* cam = object->AddComponent<engine::Camera>();
-        cam->fieldOfView = 40;
         turned = engine::GameObject::Create("Turned");
-        map = object->AddComponent<_MapTouchMovePer>();
-        map->camera = cam;
-        map->_roateTransform = turned;
-        map->MinX = -100, map->MaxX = 100;
-        map->MinY = minY, map->MaxY = maxY;
-        map->MinZ = -200, map->MaxZ = 200;
-        map->_sen = 0.2f;
-        map->MoveEvent.AddListener([this] { ++moves; });
-        map->MapTouchEvent.AddListener([this] { ++touches; });
-        map->MapClickEvent.AddListener([this](Vector3 p) { clicks.push_back(p); });
-        map->MapScaleEvent.AddListener([this](int c) { classes.push_back(c); });
-        object->SetActive(true);
+        map = bxtest::MakeMapCamera(minY, maxY, [this](_MapTouchMovePer& m) {
+            m._roateTransform = turned;
+            m._sen = 0.2f;
+            m.MoveEvent.AddListener([this] { ++moves; });
+            m.MapTouchEvent.AddListener([this] { ++touches; });
+            m.MapClickEvent.AddListener([this](Vector3 p) { clicks.push_back(p); });
+            m.MapScaleEvent.AddListener([this](int c) { classes.push_back(c); });
+        });
         return map;
     }
     Vector3 Position() const { return map->transform().position(); }

@@ -6,8 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Input.h"
-#include "engine/Layers.h"
-#include "engine/Physics.h"
+#include "support/MapCameraScene.h"
 #include "world/_CityTouchMovePer.h"
 #include "world/_MapTouchMovePer.h"
 
@@ -23,30 +22,15 @@ std::string OneDecimal(float v) {
     return text;
 }
 
-// A map camera pitched down by 50 degrees over a flat ground on "GROUND"
-// (bounds x -100..100, height 20..120, z -200..200), and a city camera.
+// The map camera scene of support/MapCameraScene.h, and a city camera.
 class CameraSurfaceTest : public surfacetest::SurfaceFixture {
 protected:
     CameraSurfaceTest() : SurfaceFixture("SurfaceWorldTests") {}
 
     void SetUp() override {
         SurfaceFixture::SetUp();
-        engine::LayerMask::SetLayerName(8, "GROUND");
-        auto* ground = engine::GameObject::Create("Ground");
-        ground->set_layer(8);
-        auto* box = ground->AddComponent<engine::BoxCollider>();
-        box->size = {100000, 1, 100000};
-        box->center = {0, -0.5f, 0};
-
-        auto* object = engine::GameObject::Create("MapCamera");
-        object->SetActive(false);
-        object->transform().set_eulerAngles({50, 0, 0});
-        auto* cam = object->AddComponent<engine::Camera>();
-        cam->fieldOfView = 40;
-        map = object->AddComponent<bx::_MapTouchMovePer>();
-        map->camera = cam;
-        map->MinX = -100, map->MaxX = 100, map->MinY = 20, map->MaxY = 120, map->MinZ = -200, map->MaxZ = 200;
-        object->SetActive(true);
+        bxtest::MakeGround();
+        map = bxtest::MakeMapCamera();
 
         auto* cityObject = engine::GameObject::Create("CityCamera");
         cityObject->SetActive(false);

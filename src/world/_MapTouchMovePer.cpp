@@ -166,12 +166,14 @@ void _MapTouchMovePer::MoveToCity(Vector3 targetpos, Vector3 offsetPos, float mo
                                   bool playRoate, float angle) {
     if (playRoate && !_roateTransform)
         throw engine::NullReferenceException("_MapTouchMovePer.MoveToCity: the object to turn is not set");
-    float y = offsetPos.y;
-    bool clamped = offsetPos.y > MinY;
-    if (clamped) y = CameraMath::ClampHeight(y, MinY, MaxY);
+    // A city view from at or below the lowest height is not held in the box,
+    // but the height always stays within its range, so the camera never goes
+    // below the ground it looks at.
+    bool boxed = offsetPos.y > MinY;
+    float y = CameraMath::ClampHeight(offsetPos.y, MinY, MaxY);
     Vector3 target{targetpos.x + offsetPos.x, y,
                    static_cast<float>(targetpos.z + offsetPos.z - y * std::tan(static_cast<double>(_sita)))};
-    if (clamped) target = CameraMath::ClampToBox(target, Box(), MinY, MaxY);
+    if (boxed) target = CameraMath::ClampToBox(target, Box(), MinY, MaxY);
 
     _lockTouch = true;
     engine::Ref<_MapTouchMovePer> self(this);

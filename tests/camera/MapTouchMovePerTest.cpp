@@ -406,11 +406,13 @@ TEST_F(MapCameraTest, MoveToCityTweensAndTurnsWithoutMoveEvents) {
     EXPECT_EQ(moves, 0);
     ExpectNear(map->transform().localPosition(), {12, 60, 43 - 60 * std::tan(map->_sita)});
     EXPECT_NEAR(turned->transform().eulerAngles().y, 90, 1e-3);
-    // From at or below MinY the move is not clamped.
+    // From at or below MinY the move is not held in the box, but its height
+    // stays at MinY.
+    ASSERT_GT(map->MinY, 10);
     map->MoveToCity({5000, 0, 0}, {0, 10, 0}, 0.1f);
     Frames(10);
     EXPECT_NEAR(map->transform().localPosition().x, 5000, 1e-2);
-    EXPECT_NEAR(map->transform().localPosition().y, 10, 1e-4);
+    EXPECT_NEAR(map->transform().localPosition().y, map->MinY, 1e-4);
     // Above it, held in the box.
     map->MoveToCity({5000, 0, 0}, {0, 30, 0}, 0.1f);
     Frames(10);

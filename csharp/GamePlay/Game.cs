@@ -113,6 +113,7 @@ public class Game {
         TourDatabase();
         TourHint();
         TourRoad();
+        TourMapCamera();
         TourHttp();
     }
 
@@ -187,6 +188,20 @@ public class Game {
             Engine.Debug.Log("GamePlay road to 3,2: " + road.path + " (cost " + road.Edge + ")");
         else
             Engine.Debug.LogWarning("GamePlay road to 3,2: none");
+    }
+
+    // The map camera of the bundles looks at cell 3,2 from height 40 (zoom class 1); the
+    // ground point under the centre of the screen is that cell's centre.
+    void TourMapCamera() {
+        BXResources.LoadInstance("pfb_MapCamera");
+        _MapTouchMovePer map = _MapTouchMovePer.Instance;
+        if (map == null) { Engine.Debug.LogWarning("GamePlay map camera: missing"); return; }
+        map.MapScaleEvent.AddListener(c => Engine.Debug.Log("GamePlay map zoom class " + c));
+        Engine.Vector3 cell = GLobal.GetWorldPosByMapPos(new Engine.Vector3(3, 0, 2));
+        map.MoveToMapWithY(new Engine.Vector3(cell.x, 40, cell.z), 0, () => {
+            Engine.Vector3 ground = map.GetPointInScreenCenter();
+            Engine.Debug.Log("GamePlay map camera over 3,2: ground " + ground.x.ToString("F2") + "," + ground.z.ToString("F2"));
+        });
     }
 
     // The server list from the HTTP services of the chosen server.

@@ -73,9 +73,12 @@ class TextAsset : public Asset {
 
 // The base of the images a material or a raw image can show; loading
 // "Texture" matches both kinds.
+enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+
 class Texture : public Asset {
     BX_ASSET_TYPE(Texture)
     int width = 0, height = 0;
+    FilterMode filterMode = FilterMode::Bilinear;
 };
 
 class Texture2D : public Texture {
@@ -83,8 +86,21 @@ class Texture2D : public Texture {
     std::vector<uint8_t> pixels;  // RGBA, 4 bytes per pixel, row by row
 };
 
+// The pixel formats of render textures; Default is the platform's usual
+// colour format (ARGB32 here).
+enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, Default = 7, DefaultHDR = 9 };
+
 class RenderTexture : public Texture {
     BX_ASSET_TYPE(RenderTexture)
+    int depth = 0;  // bits of the depth buffer; 0 for none
+    RenderTextureFormat format = RenderTextureFormat::ARGB32;
+
+    // Temporary textures from the running engine's pool (engine/Graphics.h):
+    // one of this size, depth buffer and format, reused when a released one
+    // matches; given back with ReleaseTemporary.
+    static RenderTexture* GetTemporary(int width, int height, int depthBuffer = 0,
+                                       RenderTextureFormat format = RenderTextureFormat::Default);
+    static void ReleaseTemporary(RenderTexture* texture);
 };
 
 class Sprite : public Asset {

@@ -3,6 +3,7 @@
 // with the shipped bundles, database and key.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/BXApplication.h"
@@ -22,6 +23,7 @@
 #include "support/ScriptTestSupport.h"
 #include "support/TestEngine.h"
 #include "util/DeploymentSettings.h"
+#include "world/GLobalHexGrid.h"
 
 namespace {
 
@@ -89,6 +91,12 @@ TEST_F(SampleTourTest, TheSampleToursTheFrameworkAndLogsEachStep) {
     EXPECT_TRUE(log->Contains("GamePlay hint: Welcome, commander")) << All();
     // Four steps of cost 1, around the protected cell 1,1.
     EXPECT_TRUE(log->Contains("GamePlay road to 3,2: 0,0|1,0|2,0|3,1|3,2 (cost 4)")) << All();
+    // The map camera of the bundles over cell 3,2: the ground under the centre is the cell's centre.
+    engine::Vector3 cell = bx::GLobal::GetWorldPosByMapPos({3, 0, 2});
+    char ground[96];
+    std::snprintf(ground, sizeof ground, "GamePlay map camera over 3,2: ground %.2f,%.2f", cell.x, cell.z);
+    EXPECT_TRUE(log->Contains("GamePlay map zoom class 1")) << All();
+    EXPECT_TRUE(log->Contains(ground)) << All();
     EXPECT_TRUE(Until("GamePlay server list: received")) << All();
     EXPECT_TRUE(Until("GamePlay hint back in its pool (1 free)")) << All();
     EXPECT_TRUE(Until("GamePlay alert: GamePlay (shipped): 3 replies")) << All();

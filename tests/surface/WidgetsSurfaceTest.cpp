@@ -105,8 +105,11 @@ TEST_F(WidgetsSurfaceTest, AClickThroughThePlayersInputReachesTheScriptListeners
     EXPECT_EQ(Channel(bx::BXAudioType::AS_Operation).clip()->name(), "ui_btn_tongyongdianji");
     Run("Buttons", "Kept");
     Run("Buttons", "Silent");
+    // The next press (a double click) gets a live record of its own, and no
+    // sound.
     Channel(bx::BXAudioType::AS_Operation).Stop();
     Tap(ok);
+    EXPECT_EQ(Taken(), "down 300,300 Left -1 True True|up 300,300 False|onClick|click 2");
     EXPECT_FALSE(Channel(bx::BXAudioType::AS_Operation).isPlaying());
 }
 

@@ -131,6 +131,44 @@ namespace SurfaceTests {
         public static void Silent() { Ok().IsPlaySound = false; }
     }
 
+    // The widgets' events of one argument: SetListener replaces what was
+    // added, a method group added and removed is one listener natively.
+    public static class WidgetEvents {
+        static void OnFloat(float v) { Calls.Note("float " + v); }
+        public static void Wire() {
+            Transform widgets = GameObject.Find("Widgets").transform;
+            var slider = UguiExtension.Find<Engine.UI.Slider>(widgets, "Slider", true);
+            slider.onValueChanged.AddListener(OnFloat);
+            slider.onValueChanged.RemoveListener(OnFloat);
+            Check.Eq(0, slider.onValueChanged.listenerCount, "a method group removes itself");
+            slider.onValueChanged.AddListener(OnFloat);
+            slider.onValueChanged.AddListener(v => Calls.Note("other"));
+            UguiExtension.SetListener(slider.onValueChanged, v => Calls.Note("slider " + v));
+            slider.value = 0.5f;
+            Check.Near(0.5f, slider.value, "the slider's value");
+
+            var input = UguiExtension.Find<Engine.UI.InputField>(widgets, 1, true);
+            input.onValueChanged.AddListener(t => Calls.Note("other"));
+            UguiExtension.SetListener(input.onValueChanged, t => Calls.Note("input " + t));
+            UguiExtension.SetListener(input.onEndEdit, t => Calls.Note("end " + t));
+            input.text = "abc";
+            input.onEndEdit.Invoke(input.text);
+
+            var dropdown = UguiExtension.Find<Engine.UI.Dropdown>(widgets, "Dropdown", true);
+            UguiExtension.SetListener(dropdown.onValueChanged, i => Calls.Note("dropdown " + i));
+            dropdown.value = 1;
+            Check.Eq(1, dropdown.value, "the chosen option");
+
+            var scroll = UguiExtension.Find<Engine.UI.ScrollRect>(widgets, "Scroll", true);
+            UguiExtension.SetListener(scroll.onValueChanged, p => Calls.Note("scroll " + Calls.Of(p)));
+            scroll.onValueChanged.Invoke(new Vector2(0.25f, 1));
+
+            var button = UguiExtension.FindButton(GameObject.Find("Panel").transform, "Ok");
+            button.interactable = false;
+            Check.True(!button.interactable, "a button made inert");
+        }
+    }
+
     public static class Triggers {
         public static void Wire() {
             var area = GameObject.Find("Area");

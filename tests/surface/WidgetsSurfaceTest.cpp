@@ -8,6 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Physics.h"
+#include "engine/Widgets.h"
 #include "engine/Application.h"
 #include "support/UiScene.h"
 #include "ui/BXButton.h"
@@ -120,6 +121,21 @@ TEST_F(WidgetsSurfaceTest, ALongPressSetFromScriptSuppressesTheClick) {
     Hold(0.4);
     Release(ok);
     EXPECT_EQ(Taken(), "down 300,300 Left -1 True True|begin|break|up 300,300 False");
+}
+
+TEST_F(WidgetsSurfaceTest, TheWidgetsEventsTakeScriptListenersOfEachKind) {
+    auto* widgets = engine::GameObject::Create("Widgets");
+    engine::GameObject::Create("Slider", widgets)->AddComponent<engine::ui::Slider>();
+    engine::GameObject::Create("Input", widgets)->AddComponent<engine::ui::InputField>();
+    engine::GameObject::Create("Dropdown", widgets)->AddComponent<engine::ui::Dropdown>()->AddOptions(
+        std::vector<std::string>{"one", "two"});
+    engine::GameObject::Create("Scroll", widgets)->AddComponent<engine::ui::ScrollRect>();
+    Run("WidgetEvents", "Wire");
+    EXPECT_EQ(Taken(), "slider 0.5|input abc|end abc|dropdown 1|scroll 0.25,1");
+    EXPECT_FALSE(okButton->interactable());
+    // An inert button takes no click.
+    Tap(ok);
+    EXPECT_EQ(Taken(), "");
 }
 
 TEST_F(WidgetsSurfaceTest, TriggerEntriesAndTheSixPointerCallbacks) {

@@ -70,6 +70,31 @@ namespace SurfaceTests {
             Check.True(UguiExtension.Find<Engine.UI.Text>(panel, 1, true) is BXText, "a framework text by index");
         }
 
+        // Each of the lookup's component types, found by path under
+        // "Kinds" where the child of its name carries one.
+        static readonly Type[] s_kinds = {
+            typeof(RectTransform), typeof(Engine.UI.Canvas), typeof(Engine.UI.CanvasScaler),
+            typeof(Engine.UI.GraphicRaycaster), typeof(Engine.UI.Graphic), typeof(Engine.UI.Image),
+            typeof(Engine.UI.RawImage), typeof(Engine.UI.Text), typeof(Engine.UI.Selectable), typeof(Engine.UI.Button),
+            typeof(Engine.UI.Slider), typeof(Engine.UI.InputField), typeof(Engine.UI.Dropdown),
+            typeof(Engine.UI.ScrollRect), typeof(Engine.Events.EventTrigger), typeof(Animator), typeof(AudioSource),
+            typeof(Camera), typeof(MeshRenderer), typeof(BXButton), typeof(ScaleButton), typeof(UIEventTrigger),
+            typeof(ImageTips), typeof(BXStandardUiHolder), typeof(ImageLocalize), typeof(ButtonLocalize),
+            typeof(BXScrollRect), typeof(ScrollViewLayers), typeof(ScreenClick), typeof(SoundTrigger), typeof(ModelClick),
+        };
+        public static string Kinds() {
+            Transform kinds = GameObject.Find("Kinds").transform;
+            System.Reflection.MethodInfo byPath = null;
+            foreach (var m in typeof(UguiExtension).GetMethods())
+                if (m.Name == "Find" && m.GetParameters()[1].ParameterType == typeof(string)) byPath = m;
+            var found = new List<string>();
+            foreach (Type t in s_kinds) {
+                object c = byPath.MakeGenericMethod(t).Invoke(null, new object[] { kinds, t.Name, true });
+                found.Add(t.IsInstanceOfType(c) ? t.Name : t.Name + " as " + (c == null ? "null" : c.GetType().Name));
+            }
+            return s_kinds.Length + ": " + string.Join(" ", found.ToArray());
+        }
+
         public static void Misses() {
             Transform panel = Panel();
             Check.True(UguiExtension.Find<BXButton>(panel, "Nope") == null, "a missing child without mustHave");

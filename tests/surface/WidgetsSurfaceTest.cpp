@@ -11,7 +11,20 @@
 #include "engine/Widgets.h"
 #include "engine/Application.h"
 #include "support/UiScene.h"
+#include "engine/Animator.h"
+#include "engine/Renderer.h"
 #include "ui/BXButton.h"
+#include "ui/BXScrollRect.h"
+#include "ui/BXStandardUiHolder.h"
+#include "ui/ButtonLocalize.h"
+#include "ui/ImageLocalize.h"
+#include "ui/ImageTips.h"
+#include "ui/ScaleButton.h"
+#include "ui/ScreenClick.h"
+#include "ui/ScrollViewLayers.h"
+#include "ui/UIEventTrigger.h"
+#include "world/ModelClick.h"
+#include "world/SoundTrigger.h"
 #include "ui/BXText.h"
 #include "ui/LocalizationImageLoader.h"
 #include "ui/ScreenAdapt.h"
@@ -93,6 +106,49 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenCase,
 TEST_F(WidgetsSurfaceTest, LookupsFindEachComponentByPathAndIndex) {
     Run("Lookups", "Finds");
     Run("Lookups", "Misses");
+}
+
+TEST_F(WidgetsSurfaceTest, EachOfTheLookupsComponentTypesIsFoundAsItsScriptClass) {
+    auto* kinds = engine::GameObject::Create("Kinds", MakeCanvas("kinds canvas")->gameObject());
+    std::string expected;
+    auto add = [&]<class T>(const char* name, T*) {
+        engine::GameObject::Create(name, kinds)->AddComponent<T>();
+        expected += std::string(expected.empty() ? "" : " ") + name;
+    };
+    add("RectTransform", static_cast<engine::RectTransform*>(nullptr));
+    add("Canvas", static_cast<engine::ui::Canvas*>(nullptr));
+    add("CanvasScaler", static_cast<engine::ui::CanvasScaler*>(nullptr));
+    add("GraphicRaycaster", static_cast<engine::ui::GraphicRaycaster*>(nullptr));
+    add("Graphic", static_cast<engine::ui::RawImage*>(nullptr));
+    add("Image", static_cast<engine::ui::Image*>(nullptr));
+    add("RawImage", static_cast<engine::ui::RawImage*>(nullptr));
+    add("Text", static_cast<engine::ui::Text*>(nullptr));
+    add("Selectable", static_cast<engine::ui::Slider*>(nullptr));
+    add("Button", static_cast<engine::ui::Button*>(nullptr));
+    add("Slider", static_cast<engine::ui::Slider*>(nullptr));
+    add("InputField", static_cast<engine::ui::InputField*>(nullptr));
+    add("Dropdown", static_cast<engine::ui::Dropdown*>(nullptr));
+    add("ScrollRect", static_cast<engine::ui::ScrollRect*>(nullptr));
+    add("EventTrigger", static_cast<bx::BXScrollRect*>(nullptr));
+    add("Animator", static_cast<engine::Animator*>(nullptr));
+    add("AudioSource", static_cast<engine::AudioSource*>(nullptr));
+    add("Camera", static_cast<engine::Camera*>(nullptr));
+    add("MeshRenderer", static_cast<engine::MeshRenderer*>(nullptr));
+    add("BXButton", static_cast<bx::ScaleButton*>(nullptr));
+    add("ScaleButton", static_cast<bx::ScaleButton*>(nullptr));
+    add("UIEventTrigger", static_cast<bx::UIEventTrigger*>(nullptr));
+    add("ImageTips", static_cast<bx::ImageTips*>(nullptr));
+    add("BXStandardUiHolder", static_cast<bx::BXStandardUiHolder*>(nullptr));
+    add("ImageLocalize", static_cast<bx::ImageLocalize*>(nullptr));
+    add("ButtonLocalize", static_cast<bx::ButtonLocalize*>(nullptr));
+    add("BXScrollRect", static_cast<bx::BXScrollRect*>(nullptr));
+    add("ScrollViewLayers", static_cast<bx::ScrollViewLayers*>(nullptr));
+    add("ScreenClick", static_cast<bx::ScreenClick*>(nullptr));
+    add("SoundTrigger", static_cast<bx::SoundTrigger*>(nullptr));
+    add("ModelClick", static_cast<bx::ModelClick*>(nullptr));
+    // A base class finds a derived component (a slider is a selectable, a
+    // framework scroll view an event trigger) as its own script class.
+    EXPECT_EQ(Text("Lookups", "Kinds"), "31: " + expected);
 }
 
 // ---- buttons and UI events ----

@@ -10,6 +10,7 @@
 #include "boot/Boot.h"
 #include "devserver/GameServer.h"
 #include "devserver/HttpServer.h"
+#include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "hotfix/BXGameService.h"
 #include "hotfix/CodeLoader.h"
@@ -24,6 +25,7 @@
 #include "support/TestEngine.h"
 #include "util/DeploymentSettings.h"
 #include "world/GLobalHexGrid.h"
+#include "world/AudioManager.h"
 
 namespace {
 
@@ -97,6 +99,27 @@ TEST_F(SampleTourTest, TheSampleToursTheFrameworkAndLogsEachStep) {
     std::snprintf(ground, sizeof ground, "GamePlay map camera over 3,2: ground %.2f,%.2f", cell.x, cell.z);
     EXPECT_TRUE(log->Contains("GamePlay map zoom class 1")) << All();
     EXPECT_TRUE(log->Contains(ground)) << All();
+    // The UI tour: the default screen is used whole; the player clicks the
+    // menu button through its input.
+    EXPECT_TRUE(log->Contains("GamePlay screen: Expected, design aspect 1.7787, game area 1334x750 at 0,0, centre 667.0,375.0"))
+        << All();
+    EXPECT_TRUE(log->Contains("GamePlay sound: amb/birds on AS_Ambient (ambient scale 0.5)")) << All();
+    EXPECT_TRUE(log->Contains("GamePlay localized sprite: gp_flag")) << All();
+    EXPECT_TRUE(log->Contains("GamePlay model: press callbacks set")) << All();
+    ASSERT_TRUE(log->Contains("GamePlay button: ready at 120,80")) << All();
+    engine::InputFeed::PressMouseAt({120, 80});
+    Frames(1, 0.01f);
+    engine::InputFeed::ReleaseMouseAt({120, 80});
+    EXPECT_TRUE(Until("GamePlay button: clicked")) << All();
+    EXPECT_TRUE(log->Contains("GamePlay button: pressed at 120,80")) << All();
+    auto* audio = bx::AudioManager::Instace().Get();
+    ASSERT_NE(audio, nullptr);
+    auto& ambient = *audio->m_audioSourceInfoDIc.at(bx::BXAudioType::AS_Ambient).m_source;
+    ASSERT_TRUE(ambient.clip());
+    EXPECT_EQ(ambient.clip()->name(), "birds");
+    EXPECT_TRUE(ambient.isPlaying());
+    EXPECT_FLOAT_EQ(ambient.volume(), 0.8f * 0.5f);
+    EXPECT_EQ(audio->m_audioSourceInfoDIc.at(bx::BXAudioType::AS_Operation).m_source->clip()->name(), "click");
     EXPECT_TRUE(Until("GamePlay server list: received")) << All();
     EXPECT_TRUE(Until("GamePlay hint back in its pool (1 free)")) << All();
     EXPECT_TRUE(Until("GamePlay alert: GamePlay (shipped): 3 replies")) << All();

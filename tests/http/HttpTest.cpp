@@ -206,6 +206,17 @@ TEST_F(Http, UnknownAddressIs404) {
     EXPECT_EQ(a.error.value_or(""), "http error: url=" + url + ",\n responseCode=404");
 }
 
+TEST_F(Http, AccessValuesNeverReachTheLogOrTheErrorText) {
+    Answer a;
+    std::string url = server.BaseUrl() + "/q47/q47_main/nothing.php?func=serverlist&isLocal=s3cr3t%2Bvalue";
+    http->Send(std::nullopt, url, Into(a));
+    ASSERT_TRUE(RunUntil([&] { return a.calls > 0; }));
+    std::string shown = server.BaseUrl() + "/q47/q47_main/nothing.php?func=serverlist&isLocal=***";
+    EXPECT_EQ(a.error.value_or(""), "http error: url=" + shown + ",\n responseCode=404");
+    EXPECT_TRUE(log->Contains("http send url: " + shown));
+    EXPECT_FALSE(log->Contains("s3cr3t"));
+}
+
 TEST_F(Http, RefusedConnectionIsATransportError) {
     Answer a;
     std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/q47/q47_main/update.php";

@@ -397,4 +397,15 @@ namespace BindingTests {
                    " " + T.Try(() => Time.timeScale = -1);
         }
     }
+
+    // ---- the test panel ----
+    public static class TestPanel {
+        // Opened as gameplay code opens it: the clone, found again by its object.
+        public static string Open() {
+            DebugSmallTools panel = DebugSmallTools.Open();
+            GameObject found = GameObject.Find(panel.gameObject.name);
+            return panel.gameObject.name + " " + (found == panel.gameObject) + " " +
+                   ReferenceEquals(found.GetComponent<DebugSmallTools>(), panel) + " " + (panel.transform.Find("Input") != null);
+        }
+    }
 }

@@ -240,7 +240,7 @@ namespace Fixtures {
         public static int Calls;
         public static void InstallPush() {
             MessageHandler.OnPush = (socket, m) => {
-                Last = m.opcode + ":" + System.Text.Encoding.UTF8.GetString(m.d) + ":" + (socket != null);
+                Last = (int)m.Opcode + ":" + System.Text.Encoding.UTF8.GetString(m.Callback == null ? new byte[0] : m.Callback.D) + ":" + (socket != null);
                 System.Threading.Interlocked.Increment(ref Calls);
             };
         }

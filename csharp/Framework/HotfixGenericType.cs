@@ -16,6 +16,7 @@ using Btn = Engine.UI.Button;
 using Cor = Engine.Coroutine;
 using Rep = Google.Protobuf.Collections.RepeatedField<string>;
 using TplPool = ObjectTemplatePool;
+using TheRoad = GetMinRoad.TheRoad;
 
 public static class HotfixGenericType {
     public static Type[] GetGenericTypes() {

@@ -1,11 +1,18 @@
 // The sample gameplay: entered once per application object with
 // 2147483647, it greets, registers the network hooks, connects socket 0 to
 // the game server, sends three requests and logs their replies in order (and
-// the server's push), shows an alert and quits after a short session. A
-// script component on its own object keeps the session's clock: a routine
-// that counts the session's seconds and a timer it holds by its handle; a
-// per-frame callback registered at entry removes itself on its first run.
+// the server's push), shows an alert it chains and quits after a short
+// session. On the way it tours the framework: a data asset and a template
+// clone from the bundles, a row of the keyed database shipped beside them, a
+// hint from a pool, the server list over HTTP, a road on a small map and the
+// platform's name, each with a log line "GamePlay ...". It shows three texts:
+// a translated label, a rich text with a link and an Arabic label laid out
+// right to left. A script component on its own object keeps the session's
+// clock: a routine that counts the session's seconds and a timer it holds by
+// its handle; a per-frame callback registered at entry removes itself on its
+// first run.
 using System;
+using System.Collections.Generic;
 using System.Text;
 using System.Threading;
 using Google.Protobuf;
@@ -80,6 +87,8 @@ public class Game {
         // otherwise it checks the version once more.
         if (!BXApplication.IsFirstEntryGame) TestNewAssetsManager.TestAssetsManager();
 
+        ShowTexts();
+
         BXSocket socket = BXSocketManager.Instance.DefaultSocket;
         socket.OnClose = reason => Engine.Debug.Log("GamePlay socket closed: " + reason);
         socket.OnError = (s, error) => Engine.Debug.LogWarning("GamePlay socket error: " + error);
@@ -91,6 +100,101 @@ public class Game {
             EndSession("GamePlay: no game server");
         });
         BXApplication.PerformWithDelay(ReplyTimeoutSeconds, () => EndSession("GamePlay: no replies"));
+        Tour();
+    }
+
+    // ---- the tour of the framework ----
+
+    Pool<Hint> _hints;
+
+    void Tour() {
+        Engine.Debug.Log("GamePlay platform: " + PlatformSdk.GetInstance().getPlatformName());
+        TourBundles();
+        TourDatabase();
+        TourHint();
+        TourRoad();
+        TourHttp();
+    }
+
+    // A data asset and a clone of a template, both from the bundles.
+    void TourBundles() {
+        var units = BXResources.Load<Engine.ScriptableObject>("data/units");
+        if (units == null) { Engine.Debug.LogWarning("GamePlay data: missing"); return; }
+        int count = units.json.Split(new[] { "\"id\"" }, StringSplitOptions.None).Length - 1;
+        Engine.Debug.Log("GamePlay data: " + count + " units");
+        Engine.GameObject card = BXResources.LoadInstance("pfb_UnitCard");
+        var name = card.transform.Find("Name").gameObject.GetComponent<Engine.UI.Text>();
+        name.text = "Spearman";
+        Engine.Debug.Log("GamePlay card: " + card.name + " shows " + name.text);
+    }
+
+    // One row of the keyed database, with the key shipped beside it.
+    void TourDatabase() {
+        byte[] key = GLobal.LoadFileBytesFromStreamingAssets("q47.db.key", false);
+        if (key == null) { Engine.Debug.LogWarning("GamePlay database: no key"); return; }
+        var db = new SQLiteConnection(Encoding.UTF8.GetString(key), FileStrategy.FindOrCopyDB("q47.db"), SQLiteOpenFlags.ReadOnly);
+        try {
+            db.CommandText = "SELECT name, attack, speed FROM unit WHERE id = 3";
+            db.Prepare();
+            if (db.Step() == SQLite3.Result.Row) {
+                string unit = (string)db.ReadCol(0, db.ColumnType(0), typeof(string));
+                int attack = (int)db.ReadCol(1, db.ColumnType(1), typeof(int));
+                float speed = (float)db.ReadCol(2, db.ColumnType(2), typeof(float));
+                Engine.Debug.Log("GamePlay database: " + unit + " attack " + attack + " speed " + speed.ToString("F1"));
+            }
+            db.FinalizeStmt();
+        } finally {
+            db.Close();
+            db.Dispose();
+        }
+    }
+
+    // A hint from a pool of hints; it comes back once it has faded out.
+    void TourHint() {
+        _hints = PoolFactory.Create(() => BXResources.LoadInstance("pfb_Hint").GetComponent<Hint>(),
+                                    h => h.gameObject.SetActive(true), h => h.gameObject.SetActive(false), 1);
+        Hint hint = _hints.Get();
+        hint.Reset();
+        hint.Text.text = "Welcome, commander";
+        hint.SetDestroyCallback(h => {
+            _hints.Put(h);
+            Engine.Debug.Log("GamePlay hint back in its pool (" + _hints.FreeCount + " free)");
+        });
+        hint.SetTime(0.5f).Show(0);
+        Engine.Debug.Log("GamePlay hint: " + hint.Text.text);
+    }
+
+    // The cheapest road on a small map of 4 x 4 cells to the cell of a
+    // standing army; the cell 1,1 is another player's, under protection.
+    void TourRoad() {
+        var cells = new Dictionary<string, MapPointDataInMainProj>();
+        var points = new Dictionary<string, MapPointInMainProj>();
+        uint n = 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                string id = x + "," + y;
+                cells[id] = new MapPointDataInMainProj();
+                points[id] = new MapPointInMainProj { Id = ++n, Edge = 1 };
+            }
+        points["1,1"].Owner = 99;
+        points["1,1"].Protect = 100;
+        var search = new GetMinRoad(cells, new HashSet<uint>());
+        var armies = new List<MapArmyInMainProj> { new MapArmyInMainProj { LastPoint = points["3,2"].Id } };
+        Dictionary<string, GetMinRoad.TheRoad> roads;
+        search.Search("0,0", points["0,0"].Id, out roads, armies, points, 1, 0, 50);
+        GetMinRoad.TheRoad road;
+        if (roads.TryGetValue("3,2", out road))
+            Engine.Debug.Log("GamePlay road to 3,2: " + road.path + " (cost " + road.Edge + ")");
+        else
+            Engine.Debug.LogWarning("GamePlay road to 3,2: none");
+    }
+
+    // The server list from the HTTP services of the chosen server.
+    void TourHttp() {
+        BXHttp.Instance.Send(null, BXServerConfig.GetServerListUrl(), (result, error) => {
+            if (result != null) Engine.Debug.Log("GamePlay server list: " + (result.Contains("\"list\"") ? "received" : result));
+            else Engine.Debug.LogWarning("GamePlay server list failed: " + error);
+        });
     }
 
     // Main thread.
@@ -103,7 +207,7 @@ public class Game {
     // Receive thread, in request order.
     void OnReply(BXSocket socket, user_message reply, Request request) {
         var echo = new Demo.Echo_Say();
-        echo.MergeFrom(new CodedInputStream(reply.d));
+        echo.MergeFrom(new CodedInputStream(reply.Callback == null ? null : reply.Callback.D));
         int n = Interlocked.Increment(ref _replies);
         Engine.Debug.Log("GamePlay reply " + n + ": " + echo.Text);
         if (n == RequestCount) socket.RunInMainThread(() => EndSession("GamePlay (" + Build + "): " + n + " replies"));
@@ -111,13 +215,14 @@ public class Game {
 
     // Receive thread.
     void OnPush(BXSocket socket, user_message push) {
-        Engine.Debug.Log("GamePlay push: " + Encoding.UTF8.GetString(push.d ?? new byte[0]));
+        Engine.Debug.Log("GamePlay push: " + Encoding.UTF8.GetString(push.Callback == null ? new byte[0] : push.Callback.D));
     }
 
     // Main thread: the alert, then the quit.
     void EndSession(string text) {
         if (Interlocked.Exchange(ref _ended, 1) != 0) return;
-        Alert.OkN(Lang.Get(text));
+        Alert.OkN(Lang.Get(text)).SetButtonText(Lang.Get("OK")).SetCallback(() => Engine.Debug.Log("GamePlay alert answered"));
+        Engine.Debug.Log("GamePlay alert: " + text);
         BXApplication.PerformWithDelay(SessionSeconds, () => {
             Engine.Debug.Log("GamePlay session over");
             BXApplication.Quit();
@@ -125,6 +230,34 @@ public class Game {
     }
 
     void OnQuit(string text) { Engine.Debug.Log("GamePlay quit: " + text); }
+
+    // The sample's texts: a translated label, a rich text with a link and an
+    // Arabic label laid out right to left.
+    void ShowTexts() {
+        var texts = new Engine.GameObject("GamePlay texts");
+        var title = new Engine.GameObject("GamePlay title");
+        title.transform.SetParent(texts.transform);
+        var label = title.AddComponent<BXText>();
+        label.text = "欢迎来到王国";
+        label.Localize = true;
+        label.Translate();
+
+        var link = new Engine.GameObject("GamePlay link");
+        link.transform.SetParent(texts.transform);
+        var rich = link.AddComponent<Velm.UI.RichText>();
+        rich.text = "<a=city:12,34>" + Lang.Get("前往城市") + "</a> <u>12,34</u>";
+        rich.onLink += OnLink;
+        rich.SetEmptyClick(() => Engine.Debug.Log("GamePlay texts clicked"));
+
+        var arabic = new Engine.GameObject("GamePlay arabic");
+        arabic.transform.SetParent(texts.transform);
+        var rtl = arabic.AddComponent<BXText>();
+        rtl.IsArabicMix = true;
+        rtl.text = "مرحبا بكم 2024";
+        Engine.Debug.Log("GamePlay texts: " + label.text + " | " + rich.text);
+    }
+
+    void OnLink(string parameter) { Engine.Debug.Log("GamePlay link: " + parameter); }
 
     // Runs once: it removes itself from the per-frame callbacks.
     void OnFirstUpdate() {

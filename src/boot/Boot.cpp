@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/CrashReporter.h"
+#include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
 #include "engine/LogConsole.h"
 #include "engine/SceneManager.h"
@@ -30,6 +31,9 @@
 #include "ui/BXLangLocalConfig.h"
 #include "ui/BXLangService.h"
 #include "ui/Lang.h"
+#include "ui/CameraAdapt.h"
+#include "ui/ScreenAdapt.h"
+#include "world/AudioManager.h"
 
 namespace bx {
 
@@ -99,6 +103,8 @@ void PrepareRun(const FirstSceneOptions& options) {
     Lang::Reset();
     BXLangLocalConfig::Reset();
     BXServerConfig::Reset();
+    ScreenAdapt::ResetProcessState();
+    AudioManager::ResetProcessState();
     engine::CrashReporter::Reset();
     engine::SceneManager::RegisterScene(options.sceneName, 0, [options] { BuildFirstScene(options); });
 }
@@ -116,7 +122,13 @@ void BuildFirstScene(const FirstSceneOptions& options) {
         auto* cameraObject = engine::GameObject::Create("UiAdapterCamera", root);
         auto* camera = cameraObject->AddComponent<engine::Camera>();
         camera->orthographic = true;
+        // The UI camera draws the game area of the screen's aspect class.
+        cameraObject->AddComponent<CameraAdapt>();
     }
+    // The pointer's way into the UI, living as long as the application object.
+    auto* events = engine::GameObject::Create("EventSystem", root);
+    events->AddComponent<engine::EventSystem>();
+    events->AddComponent<engine::StandaloneInputModule>();
     auto* app = root->AddComponent<BXApplication>();
     app->_reporter = engine::Ref<engine::GameObject>(console);
     app->_version = options.version;

@@ -27,7 +27,8 @@ struct FirstSceneOptions {
 void PrepareRun(const FirstSceneOptions& options);
 
 // The first scene as the editor lays it out: "BXApplication" with the
-// application object and its child "UiAdapterCamera", and the log console.
+// application object, its child "UiAdapterCamera" (a camera adapted to the
+// screen's aspect class) and its child "EventSystem", and the log console.
 void BuildFirstScene(const FirstSceneOptions& options);
 
 }  // namespace bx

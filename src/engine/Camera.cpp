@@ -36,29 +36,25 @@ std::vector<Camera*> Camera::allCameras() {
 
 // ---- [SECTION] viewport and aspect ---------------------------------------------------
 
+namespace {
+// The pixels a camera draws into: its target texture's, else the screen's.
+Vector2 TargetSize(const Camera& c) {
+    if (auto* t = c.targetTexture.Get()) return {static_cast<float>(t->width), static_cast<float>(t->height)};
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+}  // namespace
+
 Rect Camera::pixelRect() const {
-    float w, h;
-    if (auto* t = targetTexture.Get()) {
-        w = static_cast<float>(t->width);
-        h = static_cast<float>(t->height);
-    } else {
-        w = static_cast<float>(Screen::width());
-        h = static_cast<float>(Screen::height());
-    }
+    Vector2 size = TargetSize(*this);
+    float w = size.x, h = size.y;
     float x0 = Mathf::Clamp01(rect.x), y0 = Mathf::Clamp01(rect.y);
     float x1 = Mathf::Clamp01(rect.x + rect.width), y1 = Mathf::Clamp01(rect.y + rect.height);
     return Rect(x0 * w, y0 * h, std::max(0.0f, x1 - x0) * w, std::max(0.0f, y1 - y0) * h);
 }
 
 void Camera::set_pixelRect(Rect pixels) {
-    float w, h;
-    if (auto* t = targetTexture.Get()) {
-        w = static_cast<float>(t->width);
-        h = static_cast<float>(t->height);
-    } else {
-        w = static_cast<float>(Screen::width());
-        h = static_cast<float>(Screen::height());
-    }
+    Vector2 size = TargetSize(*this);
+    float w = size.x, h = size.y;
     if (w <= 0 || h <= 0) return;
     rect = Rect(pixels.x / w, pixels.y / h, pixels.width / w, pixels.height / h);
 }

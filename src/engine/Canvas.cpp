@@ -63,6 +63,11 @@ Rect Canvas::pixelRect() const {
 
 void Canvas::ForceUpdateCanvases() { detail::UpdateCanvases(); }
 
+UIEvent<>& Canvas::willRenderCanvases() {
+    static UIEvent<> event;
+    return event;
+}
+
 // ---- [SECTION] CanvasScaler ---------------------------------------------------------------
 
 float CanvasScaler::ComputeScale(Vector2 screen, float dpi) const {
@@ -243,6 +248,7 @@ struct Walk {
     void Add(ui::Graphic* g, const Context& ctx) {
         UiState::Entry e;
         e.graphic = g;
+        e.object = g->gameObject();
         e.raycaster = ctx.raycaster;
         e.filtered = ctx.filtered;
         e.depth = g->depth();
@@ -258,6 +264,7 @@ struct Walk {
         Vector3 corners[4];
         g->rectTransform()->GetWorldCorners(corners);
         Vector3 facing = g->transform().rotation() * Vector3::forward();
+        e.normal = -facing;
         if (ctx.raycaster->ignoreReversedGraphics) {
             Vector3 view = e.worldSpace && e.camera ? e.camera->transform().forward() : Vector3::forward();
             if (Vector3::Dot(view, facing) <= 0) return;
@@ -310,8 +317,14 @@ void ValidateHitList() {
     for (auto& r : roots) walk.Visit(r.get(), Walk::Context{}, counters);
     std::stable_sort(walk.found.begin(), walk.found.end(), [](auto& a, auto& b) { return Above(a.first, b.first); });
     ui.entries.clear();
+    ui.firstTest.clear();
     ui.entries.reserve(walk.found.size());
-    for (auto& f : walk.found) ui.entries.push_back(f.second);
+    ui.firstTest.reserve(walk.found.size());
+    constexpr float kAll = 1.0e37f;
+    for (auto& f : walk.found) {
+        ui.entries.push_back(f.second);
+        ui.firstTest.push_back(f.second.axisAligned ? f.second.screenRect : Rect(-kAll, -kAll, 2 * kAll, 2 * kAll));
+    }
     ui.checks.clear();
     for (auto* canvas : ui.canvases) {
         UiState::CanvasCheck c;
@@ -334,17 +347,21 @@ void ValidateHitList() {
 
 void RaycastGraphics(Vector2 position, std::vector<RaycastResult>& out, const ui::GraphicRaycaster* only) {
     ValidateHitList();
-    auto& entries = Ui().entries;
-    for (auto& e : entries) {
+    auto& ui = Ui();
+    const Rect* first = ui.firstTest.data();
+    const size_t n = ui.firstTest.size();
+    for (size_t i = 0; i < n; ++i) {
+        // The rectangle first, from a packed list: most graphics are not
+        // under the pointer.
+        if (!first[i].Contains(position)) continue;
+        auto& e = ui.entries[i];
         if (only && e.raycaster != only) continue;
         ui::Graphic* g = e.graphic;
         if (!g->raycastTarget) continue;
         if (e.clipped && !e.cameraRect.Contains(position)) continue;
         float distance = e.distance;
         Vector3 world{position.x, position.y, 0};
-        if (e.axisAligned) {
-            if (!e.screenRect.Contains(position)) continue;
-        } else {
+        if (!e.axisAligned) {
             const RectTransform& rt = *g->rectTransform();
             Vector2 local;
             if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, position, e.camera, local)) continue;
@@ -356,17 +373,16 @@ void RaycastGraphics(Vector2 position, std::vector<RaycastResult>& out, const ui
             }
         }
         if (e.filtered && !g->Raycast(position, e.camera)) continue;
-        RaycastResult r;
-        r.gameObject = g->gameObject();
+        RaycastResult& r = out.emplace_back();
+        r.gameObject = e.object;
         r.module = e.raycaster;
         r.distance = distance;
         r.depth = e.depth;
         r.sortingOrder = e.sortingOrder;
         r.screenPosition = position;
         r.worldPosition = world;
-        r.worldNormal = -(g->transform().rotation() * Vector3::forward());
-        r.index = static_cast<float>(out.size());
-        out.push_back(r);
+        r.worldNormal = e.normal;
+        r.index = static_cast<float>(out.size() - 1);
     }
 }
 
@@ -374,6 +390,7 @@ void UpdateCanvases() {
     ValidateHitList();
     auto graphics = Ui().graphics;
     for (auto* g : graphics) g->RebuildIfNeeded();
+    ui::Canvas::willRenderCanvases().Invoke();
 }
 
 }  // namespace detail

@@ -72,6 +72,9 @@ public:
     // Settles every canvas now: root placement, rect layouts, graphic
     // meshes (what the frame's UI step does).
     static void ForceUpdateCanvases();
+    // Runs in every UI step once the graphics are rebuilt, before the
+    // canvases are drawn.
+    static UIEvent<>& willRenderCanvases();
 
 protected:
     void OnEnable() override;

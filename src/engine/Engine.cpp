@@ -127,6 +127,7 @@ void LoadSceneNow(Engine::State& s, const std::string& name) {
         if (!r->dontDestroyOnLoad()) Object::DestroyImmediate(r.get());
     s.activeScene = name;
     ++s.sceneLoads;
+    s.levelLoadTime = s.gameTime;
     auto builder = it->builder;
     detail::InvokeSafely(nullptr, builder);
 }
@@ -244,6 +245,7 @@ namespace Time {
 float deltaTime() { return detail::S().delta; }
 float unscaledDeltaTime() { return detail::S().unscaledDelta; }
 double time() { return detail::S().gameTime; }
+double timeSinceLevelLoad() { return detail::S().gameTime - detail::S().levelLoadTime; }
 double unscaledTime() { return detail::S().unscaledTime; }
 double realtimeSinceStartup() {
     auto& s = detail::S();

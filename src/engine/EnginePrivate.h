@@ -31,6 +31,7 @@ struct Engine::State {
     std::chrono::steady_clock::time_point lastFrame;
     double realtime = 0;   // manual clock only
     double gameTime = 0;
+    double levelLoadTime = 0;  // game time of the last scene load
     double unscaledTime = 0;
     float delta = 0;
     float unscaledDelta = 0;

@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/EnginePrivate.h"
 #include "engine/Input.h"
+#include "engine/InputPrivate.h"
 #include "engine/Physics.h"
 #include "engine/Time.h"
 #include "engine/UIPrivate.h"
@@ -18,6 +19,34 @@ struct EventState {
 };
 EventState& Events() { return detail::Facility<EventState>(); }
 }  // namespace
+
+// ---- [SECTION] handler lookup -----------------------------------------------------------
+
+uint32_t ExecuteEvents::detail::HandlerBits(const Component& c) {
+    constexpr uint32_t kKnown = 1u << 31;
+    if (uint32_t bits = c.kindCache(); bits & kKnown) return bits;
+    auto* p = const_cast<Component*>(&c);
+    uint32_t bits = kKnown;
+    auto note = [&](auto* handler, uint32_t bit) {
+        if (handler) bits |= bit;
+    };
+    note(dynamic_cast<IPointerEnterHandler*>(p), Bit<IPointerEnterHandler>::value);
+    note(dynamic_cast<IPointerExitHandler*>(p), Bit<IPointerExitHandler>::value);
+    note(dynamic_cast<IPointerDownHandler*>(p), Bit<IPointerDownHandler>::value);
+    note(dynamic_cast<IPointerUpHandler*>(p), Bit<IPointerUpHandler>::value);
+    note(dynamic_cast<IPointerClickHandler*>(p), Bit<IPointerClickHandler>::value);
+    note(dynamic_cast<IInitializePotentialDragHandler*>(p), Bit<IInitializePotentialDragHandler>::value);
+    note(dynamic_cast<IBeginDragHandler*>(p), Bit<IBeginDragHandler>::value);
+    note(dynamic_cast<IDragHandler*>(p), Bit<IDragHandler>::value);
+    note(dynamic_cast<IEndDragHandler*>(p), Bit<IEndDragHandler>::value);
+    note(dynamic_cast<IDropHandler*>(p), Bit<IDropHandler>::value);
+    note(dynamic_cast<IScrollHandler*>(p), Bit<IScrollHandler>::value);
+    note(dynamic_cast<IUpdateSelectedHandler*>(p), Bit<IUpdateSelectedHandler>::value);
+    note(dynamic_cast<ISelectHandler*>(p), Bit<ISelectHandler>::value);
+    note(dynamic_cast<IDeselectHandler*>(p), Bit<IDeselectHandler>::value);
+    c.set_kindCache(bits);
+    return bits;
+}
 
 // ---- [SECTION] event data ---------------------------------------------------------------
 
@@ -111,9 +140,11 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     results.clear();
     detail::RaycastGraphics(eventData.position, results);
     _others.clear();
-    auto raycasters = Events().raycasters;
-    for (auto* r : raycasters)
-        if (!r->isGraphicRaycaster() && r->isActiveAndEnabled()) r->Raycast(eventData, _others);
+    // By index: a raycaster's hits are plain records, no raycaster comes or
+    // goes while they are made.
+    auto& raycasters = Events().raycasters;
+    for (size_t i = 0; i < raycasters.size(); ++i)
+        if (auto* r = raycasters[i]; !r->isGraphicRaycaster() && r->isActiveAndEnabled()) r->Raycast(eventData, _others);
     if (_others.empty()) return;
     results.insert(results.end(), _others.begin(), _others.end());
     std::stable_sort(results.begin(), results.end(),
@@ -200,23 +231,27 @@ void StandaloneInputModule::Raycast(PointerEventData& data) {
     }
     system->RaycastAll(data, _hits);
     data.pointerCurrentRaycast = _hits.empty() ? RaycastResult{} : _hits.front();
+    if (auto* o = data.pointerCurrentRaycast.gameObject) _underPointers.push_back(o->shared_from_this());
 }
 
 void StandaloneInputModule::Process() {
     auto keep = shared_from_this();
-    if (Input::touchCount() > 0) ProcessTouches();
+    _underPointers.clear();
+    if (!engine::detail::Inputs().touches.empty()) ProcessTouches();
     else ProcessMouse();
+    _underPointers.clear();
 }
 
 void StandaloneInputModule::ProcessMouse() {
+    const auto& input = engine::detail::Inputs();
     bool created = false;
     auto& left = Pointer(kMouseLeftId, created);
     left.Reset();
-    Vector2 position(Input::mousePosition());
+    Vector2 position = input.position;
     if (created) left.position = position;
     left.delta = position - left.position;
     left.position = position;
-    left.scrollDelta = Input::mouseScrollDelta();
+    left.scrollDelta = input.scroll;
     left.button = InputButton::Left;
     Raycast(left);
     auto copyTo = [&](int id, InputButton button) -> PointerEventData& {
@@ -227,19 +262,19 @@ void StandaloneInputModule::ProcessMouse() {
         d.delta = left.delta;
         d.scrollDelta = left.scrollDelta;
         d.pointerCurrentRaycast = left.pointerCurrentRaycast;
-        d.set_pointerEnter(left.pointerEnter());
+        if (!(d._enter == left._enter)) d._enter = left._enter;
         d.button = button;
         return d;
     };
     auto& right = copyTo(kMouseRightId, InputButton::Right);
     auto& middle = copyTo(kMouseMiddleId, InputButton::Middle);
 
-    ProcessPress(left, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
+    ProcessPress(left, input.down[0], input.up[0], false);
     ProcessMove(left);
     ProcessDrag(left);
-    ProcessPress(right, Input::GetMouseButtonDown(1), Input::GetMouseButtonUp(1), false);
+    ProcessPress(right, input.down[1], input.up[1], false);
     ProcessDrag(right);
-    ProcessPress(middle, Input::GetMouseButtonDown(2), Input::GetMouseButtonUp(2), false);
+    ProcessPress(middle, input.down[2], input.up[2], false);
     ProcessDrag(middle);
     if (left.IsScrolling()) {
         GameObject* over = left.pointerCurrentRaycast.gameObject;
@@ -358,9 +393,13 @@ void StandaloneInputModule::ProcessDrag(PointerEventData& data) {
 }
 
 namespace {
+// Walks up from an object, stopping at one that has been destroyed (its
+// parent may be gone too).
+GameObject* Up(GameObject* o) { return o && !o->IsDestroyed() ? o->parent() : nullptr; }
+
 GameObject* CommonRoot(GameObject* a, GameObject* b) {
-    for (GameObject* x = a; x; x = x->parent())
-        for (GameObject* y = b; y; y = y->parent())
+    for (GameObject* x = a; x; x = Up(x))
+        for (GameObject* y = b; y; y = Up(y))
             if (x == y) return x;
     return nullptr;
 }
@@ -384,17 +423,23 @@ void StandaloneInputModule::HandlePointerExitAndEnter(PointerEventData& data, Ga
     }
     if (data.pointerEnter() == newEnter) return;
     GameObject* common = CommonRoot(data.pointerEnter(), newEnter);
+    // The chains are taken before any handler runs, and held while they run.
+    auto chain = [](GameObject* from, GameObject* until) {
+        std::vector<std::shared_ptr<GameObject>> objects;
+        for (GameObject* t = from; t && t != until; t = Up(t))
+            objects.push_back(std::static_pointer_cast<GameObject>(t->shared_from_this()));
+        return objects;
+    };
     if (GameObject* old = data.pointerEnter()) {
-        for (GameObject* t = old; t; t = t->parent()) {
-            if (t == common) break;
-            ExecuteEvents::Execute<IPointerExitHandler>(t, [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
-            RemoveHovered(data, t);
+        for (auto& t : chain(old, common)) {
+            ExecuteEvents::Execute<IPointerExitHandler>(t.get(), [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
+            RemoveHovered(data, t.get());
         }
     }
     data.set_pointerEnter(newEnter);
-    for (GameObject* t = newEnter; t && t != common; t = t->parent()) {
-        ExecuteEvents::Execute<IPointerEnterHandler>(t, [&](IPointerEnterHandler& x) { x.OnPointerEnter(data); });
-        data.hovered.emplace_back(t);
+    for (auto& t : chain(newEnter, common)) {
+        ExecuteEvents::Execute<IPointerEnterHandler>(t.get(), [&](IPointerEnterHandler& x) { x.OnPointerEnter(data); });
+        data.hovered.emplace_back(t.get());
     }
 }
 

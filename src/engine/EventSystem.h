@@ -33,9 +33,11 @@
 // Records persist: the module keeps one PointerEventData per pointer id for
 // the life of the pointer; objects in it are weak handles. RaycastResult
 // pointers are valid in the frame they were made.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -208,19 +210,67 @@ public:
 
 namespace ExecuteEvents {
 
+namespace detail {
+// Which handler interfaces a component implements, one bit each; found once
+// per component and kept in its kind cache.
+template <class H>
+struct Bit;
+template <> struct Bit<IPointerEnterHandler> { static constexpr uint32_t value = 1u << 0; };
+template <> struct Bit<IPointerExitHandler> { static constexpr uint32_t value = 1u << 1; };
+template <> struct Bit<IPointerDownHandler> { static constexpr uint32_t value = 1u << 2; };
+template <> struct Bit<IPointerUpHandler> { static constexpr uint32_t value = 1u << 3; };
+template <> struct Bit<IPointerClickHandler> { static constexpr uint32_t value = 1u << 4; };
+template <> struct Bit<IInitializePotentialDragHandler> { static constexpr uint32_t value = 1u << 5; };
+template <> struct Bit<IBeginDragHandler> { static constexpr uint32_t value = 1u << 6; };
+template <> struct Bit<IDragHandler> { static constexpr uint32_t value = 1u << 7; };
+template <> struct Bit<IEndDragHandler> { static constexpr uint32_t value = 1u << 8; };
+template <> struct Bit<IDropHandler> { static constexpr uint32_t value = 1u << 9; };
+template <> struct Bit<IScrollHandler> { static constexpr uint32_t value = 1u << 10; };
+template <> struct Bit<IUpdateSelectedHandler> { static constexpr uint32_t value = 1u << 11; };
+template <> struct Bit<ISelectHandler> { static constexpr uint32_t value = 1u << 12; };
+template <> struct Bit<IDeselectHandler> { static constexpr uint32_t value = 1u << 13; };
+uint32_t HandlerBits(const Component& c);
+
+// The component as an H it is known to implement. The place of the H part
+// within an object depends only on the object's own type, so it is found
+// once per type (a cross cast) and reused.
+template <class H>
+H* As(Component& c) {
+    struct Known {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    static Known known[16];
+    static int count = 0;
+    const std::type_info* type = &typeid(c);
+    for (int i = 0; i < count; ++i)
+        if (known[i].type == type) return reinterpret_cast<H*>(reinterpret_cast<char*>(&c) + known[i].offset);
+    H* h = dynamic_cast<H*>(&c);
+    if (h && count < 16) known[count++] = {type, reinterpret_cast<char*>(h) - reinterpret_cast<char*>(&c)};
+    return h;
+}
+}  // namespace detail
+
+// True when the component implements H.
+template <class H>
+bool Implements(const Component& c) {
+    return (detail::HandlerBits(c) & detail::Bit<H>::value) != 0;
+}
+
 // True when `go` has an enabled component implementing H.
 template <class H>
 bool CanHandle(const GameObject* go) {
     if (!go || go->IsDestroyed()) return false;
     for (auto& c : go->components())
-        if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return true;
+        if (Implements<H>(*c) && c->isActiveAndEnabled()) return true;
     return false;
 }
 
-// The first object from `root` up its parents that can handle H; null if none.
+// The first object from `root` up its parents that can handle H; null if
+// none. The walk ends at an object that has been destroyed.
 template <class H>
 GameObject* GetEventHandler(GameObject* root) {
-    for (GameObject* o = root; o; o = o->parent())
+    for (GameObject* o = root; o && !o->IsDestroyed(); o = o->parent())
         if (CanHandle<H>(o)) return o;
     return nullptr;
 }
@@ -235,14 +285,14 @@ bool Execute(GameObject* target, F&& call) {
     std::vector<std::shared_ptr<Component>> more;
     int n = 0;
     for (auto& c : target->components()) {
-        if (!dynamic_cast<H*>(c.get()) || !c->isActiveAndEnabled()) continue;
+        if (!Implements<H>(*c) || !c->isActiveAndEnabled()) continue;
         if (n < kInline) found[n++] = c;
         else more.push_back(c);
     }
     auto run = [&](const std::shared_ptr<Component>& c) {
         if (c->IsDestroyed()) return;
         try {
-            call(*dynamic_cast<H*>(c.get()));
+            call(*detail::As<H>(*c));
         } catch (const std::exception& e) {
             Debug::LogException(e, c.get());
         }
@@ -365,6 +415,9 @@ private:
 
     std::map<int, std::unique_ptr<PointerEventData>> _pointers;
     std::vector<RaycastResult> _hits;
+    // The objects under the pointers, held for one Process, so a handler may
+    // destroy one at once while its pointer's events are still being raised.
+    std::vector<std::shared_ptr<Object>> _underPointers;
 };
 
 // ---- [SECTION] EventTrigger -------------------------------------------------------------------

@@ -37,6 +37,7 @@ BX_ENGINE_EXCEPTION(FormatException);
 BX_ENGINE_EXCEPTION(IOException);
 BX_ENGINE_EXCEPTION(NotSupportedException);
 BX_ENGINE_EXCEPTION(NotImplementedException);
+BX_ENGINE_EXCEPTION(KeyNotFoundException);
 
 #undef BX_ENGINE_EXCEPTION
 

@@ -305,11 +305,14 @@ Component* GameObject::AddComponent(std::shared_ptr<Component> component) {
 void GameObject::Attach(std::shared_ptr<Component> component) {
     if (_destroyed || _destroying) throw InvalidOperationException("cannot add a component to a destroyed object");
     if (!component->AllowsMultiple()) {
-        const auto& kind = typeid(*component);
-        for (auto& c : _components)
-            if (!c->IsDestroyed() && typeid(*c) == kind)
+        const Component& added = *component;
+        const auto& kind = typeid(added);
+        for (auto& c : _components) {
+            const Component& present = *c;
+            if (!c->IsDestroyed() && typeid(present) == kind)
                 throw InvalidOperationException("The component can't be added because " + _name +
                                                 " already contains the same component.");
+        }
     }
     component->_gameObject = this;
     detail::TouchScene();

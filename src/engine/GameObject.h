@@ -225,6 +225,11 @@ public:
     // False for a kind an object carries at most once (a rect transform, a
     // canvas): a second one is refused when added.
     virtual bool AllowsMultiple() const { return true; }
+    // A slot where a facility that tests the component's kinds over and over
+    // (the event system's handler lookup) keeps what it found; 0 until then.
+    // A component's kind never changes, so neither does the answer.
+    uint32_t kindCache() const { return _kindCache; }
+    void set_kindCache(uint32_t bits) const { _kindCache = bits; }
     bool enabled() const { return _enabled; }
     void set_enabled(bool enabled);
     bool isActiveAndEnabled() const;
@@ -268,6 +273,7 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _onEnableCalled = false;
+    mutable uint32_t _kindCache = 0;
     std::map<std::string, std::function<void(const std::string&)>> _messageHandlers;
 };
 

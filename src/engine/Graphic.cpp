@@ -179,7 +179,8 @@ void Graphic::RebuildIfNeeded() {
     bool sameColor = color.r == _builtColor.r && color.g == _builtColor.g && color.b == _builtColor.b &&
                      color.a == _builtColor.a;
     bool sameSize = size.x == _builtSize.x && size.y == _builtSize.y;
-    if (_verticesDirty || _layoutDirty || !sameColor || !sameSize) Rebuild();
+    bool changed = ContentChanged();
+    if (_verticesDirty || _layoutDirty || !sameColor || !sameSize || changed) Rebuild();
     _materialDirty = false;
 }
 

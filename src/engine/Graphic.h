@@ -147,10 +147,11 @@ public:
 
     // The rectangle as drawn (pixel snapping is not applied headless).
     Rect GetPixelAdjustedRect() const;
-    // True when the screen point falls on this graphic: inside its rect and
-    // accepted by every raycast filter on its object and its parents (up to
-    // and including the first canvas that overrides sorting).
-    virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera);
+    // True when the screen point, inside the graphic's rect, is accepted by
+    // every raycast filter on its object and its parents (up to and
+    // including the first canvas that sorts on its own). A graphic of
+    // another hit shape implements ICanvasRaycastFilter.
+    bool Raycast(Vector2 screenPoint, const Camera* eventCamera);
 
     // The tint a selectable's colour transition puts on it (applied at once;
     // the duration is not animated headless), multiplied with `color`.
@@ -167,6 +168,9 @@ protected:
     void OnDisable() override;
     // Fills the helper: by default one quad over the rect in `color`.
     virtual void OnPopulateMesh(VertexHelper& vh);
+    // True when what the graphic shows changed since it last said so (a
+    // label's text): the UI step then rebuilds it.
+    virtual bool ContentChanged() { return false; }
 
 private:
     friend struct GraphicAccess;

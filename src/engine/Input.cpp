@@ -109,9 +109,9 @@ void Latch() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
-    auto pending = std::move(s.pending);
-    s.pending.clear();
-    for (auto& e : pending) {
+    s.latching.clear();
+    s.latching.swap(s.pending);
+    for (auto& e : s.latching) {
         if (auto* m = std::get_if<InputState::MouseMove>(&e)) {
             s.fedPosition = m->position;
         } else if (auto* b = std::get_if<InputState::MouseButton>(&e)) {

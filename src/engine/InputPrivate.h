@@ -15,6 +15,7 @@ struct InputState {
     using Event = std::variant<MouseMove, MouseButton, Wheel, TouchEvent>;
 
     std::vector<Event> pending;
+    std::vector<Event> latching;  // the events being latched (kept for its capacity)
     // the fed mouse, before touches stand in for it
     Vector2 fedPosition;
     bool fedHeld[3] = {false, false, false};

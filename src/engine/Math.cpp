@@ -83,35 +83,45 @@ float& Vector2::operator[](int index) {
 }
 float Vector2::operator[](int index) const { return const_cast<Vector2&>(*this)[index]; }
 
-Vector2 Vector2::normalized() const {
-    float m = magnitude();
-    return m > 1e-5f ? *this / m : Vector2{};
+namespace {
+// The shared forms of the 2- and 3-vector operations.
+template <class V>
+V NormalizedOf(V v) {
+    float m = v.magnitude();
+    return m > 1e-5f ? v / m : V{};
 }
 
-Vector2 Vector2::MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
-    Vector2 d = target - current;
+template <class V>
+V MoveTowardsOf(V current, V target, float maxDistanceDelta) {
+    V d = target - current;
     float sq = d.sqrMagnitude();
     if (sq == 0 || (maxDistanceDelta >= 0 && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
     return current + d / std::sqrt(sq) * maxDistanceDelta;
 }
 
-float Vector2::Angle(Vector2 from, Vector2 to) {
+template <class V>
+float AngleOf(V from, V to) {
     float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
     if (denominator < 1e-15f) return 0;
-    float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
+    float dot = Mathf::Clamp(V::Dot(from, to) / denominator, -1.0f, 1.0f);
     return std::acos(dot) * Mathf::Rad2Deg;
 }
 
-float Vector2::SignedAngle(Vector2 from, Vector2 to) {
-    float sign = Mathf::Sign(from.x * to.y - from.y * to.x);
-    return Angle(from, to) * sign;
-}
-
-Vector2 Vector2::ClampMagnitude(Vector2 v, float maxLength) {
+template <class V>
+V ClampMagnitudeOf(V v, float maxLength) {
     float sq = v.sqrMagnitude();
     if (sq > maxLength * maxLength) return v / std::sqrt(sq) * maxLength;
     return v;
 }
+}  // namespace
+
+Vector2 Vector2::normalized() const { return NormalizedOf(*this); }
+Vector2 Vector2::MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
+    return MoveTowardsOf(current, target, maxDistanceDelta);
+}
+float Vector2::Angle(Vector2 from, Vector2 to) { return AngleOf(from, to); }
+float Vector2::SignedAngle(Vector2 from, Vector2 to) { return Angle(from, to) * Mathf::Sign(from.x * to.y - from.y * to.x); }
+Vector2 Vector2::ClampMagnitude(Vector2 v, float maxLength) { return ClampMagnitudeOf(v, maxLength); }
 
 float& Vector3::operator[](int index) {
     switch (index) {
@@ -123,16 +133,9 @@ float& Vector3::operator[](int index) {
 }
 float Vector3::operator[](int index) const { return const_cast<Vector3&>(*this)[index]; }
 
-Vector3 Vector3::normalized() const {
-    float m = magnitude();
-    return m > 1e-5f ? *this / m : Vector3{};
-}
-
+Vector3 Vector3::normalized() const { return NormalizedOf(*this); }
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
-    Vector3 d = target - current;
-    float sq = d.sqrMagnitude();
-    if (sq == 0 || (maxDistanceDelta >= 0 && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
-    return current + d / std::sqrt(sq) * maxDistanceDelta;
+    return MoveTowardsOf(current, target, maxDistanceDelta);
 }
 
 Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
@@ -147,12 +150,7 @@ Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
     return v - planeNormal * (Dot(v, planeNormal) / sq);
 }
 
-float Vector3::Angle(Vector3 from, Vector3 to) {
-    float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
-    if (denominator < 1e-15f) return 0;
-    float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
-    return std::acos(dot) * Mathf::Rad2Deg;
-}
+float Vector3::Angle(Vector3 from, Vector3 to) { return AngleOf(from, to); }
 
 float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
     float angle = Angle(from, to);
@@ -160,11 +158,7 @@ float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
     return angle * Mathf::Sign(Dot(axis, c));
 }
 
-Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
-    float sq = v.sqrMagnitude();
-    if (sq > maxLength * maxLength) return v / std::sqrt(sq) * maxLength;
-    return v;
-}
+Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) { return ClampMagnitudeOf(v, maxLength); }
 
 // ---- [SECTION] Quaternion ---------------------------------------------------------
 

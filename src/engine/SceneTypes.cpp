@@ -117,6 +117,7 @@ void RegisterSceneTypes() {
     ComponentRegistry::Field(&Text::supportRichText, "Text", "supportRichText");
     ComponentRegistry::Field(&Text::raycastTarget, "Text", "raycastTarget");
     ColorField<Text>("Text", "color", &Text::color);
+    RegisterTextLayoutFields("Text");
     ComponentRegistry::Register<Image>("Image");
     // A graphic's size is its rectangle's (templates set it on the graphic).
     for (const char* graphic : {"Text", "Image"}) {
@@ -156,6 +157,8 @@ void RegisterSceneTypes() {
         [](Slider& c, const Json& j) { c.set_value(Number(j)); });
     ComponentRegistry::Register<InputField>("InputField");
     ComponentRegistry::Field(&InputField::isPassword, "InputField", "isPassword");
+    ComponentRegistry::Field(&InputField::textComponent, "InputField", "textComponent");
+    ComponentRegistry::Field(&InputField::placeholder, "InputField", "placeholder");
     Property<InputField>(
         "InputField", "text", [](const InputField& c) { return Json(c.text()); },
         [](InputField& c, const Json& j) {
@@ -163,6 +166,7 @@ void RegisterSceneTypes() {
             c.set_text(j.get<std::string>());
         });
     ComponentRegistry::Register<Dropdown>("Dropdown");
+    ComponentRegistry::Field(&Dropdown::captionText, "Dropdown", "captionText");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
     ComponentRegistry::Field(&ScrollRect::horizontal, "ScrollRect", "horizontal");
     ComponentRegistry::Field(&ScrollRect::vertical, "ScrollRect", "vertical");

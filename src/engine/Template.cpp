@@ -135,9 +135,13 @@ GameObject* Build(const std::string& templateName, const Json::Value& node, Game
             // single-instance type that an earlier field already added (a
             // graphic's rectangle) takes the fields on the one there.
             std::shared_ptr<Component> existing;
-            if (!component->AllowsMultiple())
-                for (auto& other : o->components())
-                    if (!other->IsDestroyed() && typeid(*other) == typeid(*component)) existing = other;
+            if (!component->AllowsMultiple()) {
+                const Component& made = *component;
+                for (auto& other : o->components()) {
+                    const Component& present = *other;
+                    if (!other->IsDestroyed() && typeid(present) == typeid(made)) existing = other;
+                }
+            }
             if (existing) component = existing;
             else o->AddComponent(component);
             if (c.contains("fields")) {

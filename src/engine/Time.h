@@ -10,6 +10,7 @@ namespace engine::Time {
 float deltaTime();            // scaled seconds of this frame
 float unscaledDeltaTime();    // seconds of this frame
 double time();                // scaled game seconds since start-up
+double timeSinceLevelLoad();  // scaled game seconds since the last scene load
 double unscaledTime();        // unscaled seconds since start-up, by frames
 double realtimeSinceStartup();
 float timeScale();

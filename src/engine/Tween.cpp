@@ -1,6 +1,7 @@
 #include "engine/Tween.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -75,9 +76,13 @@ std::shared_ptr<T> Register(std::shared_ptr<T> t) {
     return t;
 }
 
+// The scale at start plus `by` times the shape of the eased progress (the
+// progress itself when no shape is given).
 class ScaleTween final : public Tween {
 public:
-    ScaleTween(Transform& t, Vector3 by, float d) : Tween(d), _target(t.gameObject()), _by(by) {}
+    using Shape = std::function<float(float)>;
+    ScaleTween(Transform& t, Vector3 by, float d, Shape shape = nullptr)
+        : Tween(d), _target(t.gameObject()), _by(by), _shape(std::move(shape)) {}
     bool Begin() override {
         if (!_target) return false;
         _from = _target->transform().localScale();
@@ -85,13 +90,32 @@ public:
     }
     bool Apply(float e) override {
         if (!_target) return false;
-        _target->transform().set_localScale(_from + _by * e);
+        _target->transform().set_localScale(_from + _by * (_shape ? _shape(e) : e));
         return true;
     }
 
 private:
     Ref<GameObject> _target;
     Vector3 _by, _from;
+    Shape _shape;
+};
+
+// The shape of a punch: a zigzag through keys at even steps of the run,
+// 0, out, back, out, ... 0, each key smaller than the one before and the
+// keys back `elasticity` of the keys out.
+struct PunchShape {
+    int keys;
+    float elasticity;
+    float Key(int k) const {
+        if (k <= 0 || k >= keys) return 0;
+        float size = static_cast<float>(keys - k + 1) / static_cast<float>(keys);
+        return k % 2 == 1 ? size : -size * elasticity;
+    }
+    float operator()(float progress) const {
+        float at = Mathf::Clamp01(progress) * static_cast<float>(keys);
+        int k = std::min(static_cast<int>(at), keys - 1);
+        return Key(k) + (Key(k + 1) - Key(k)) * (at - static_cast<float>(k));
+    }
 };
 
 class MoveYTween final : public Tween {
@@ -139,6 +163,13 @@ private:
 
 Tween::Ptr Tween::ScaleBy(Transform& target, Vector3 by, float duration) {
     return Register(std::make_shared<ScaleTween>(target, by, duration));
+}
+Tween::Ptr Tween::PunchScale(Transform& target, Vector3 punch, float duration, int vibrato, float elasticity) {
+    long swings = std::lround(static_cast<double>(vibrato) * std::max(duration, 0.0f));
+    PunchShape shape{static_cast<int>(std::clamp<long>(swings, 2, 10000)), Mathf::Clamp01(elasticity)};
+    auto tween = std::make_shared<ScaleTween>(target, punch, duration, shape);
+    tween->SetEase(Ease::Linear);  // the shape is the motion
+    return Register(tween);
 }
 Tween::Ptr Tween::LocalMoveYBy(Transform& target, float by, float duration) {
     return Register(std::make_shared<MoveYTween>(target, by, duration));

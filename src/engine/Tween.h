@@ -37,6 +37,11 @@ public:
 
     // Transform scale by `by` (relative to the scale at start).
     static Ptr ScaleBy(Transform& target, Vector3 by, float duration);
+    // A punch of the scale: it swings out by up to `punch` and back about the
+    // scale at start, `vibrato` swings a second (at least one out and one
+    // back), the swings back reaching `elasticity` (0 to 1) of the swings
+    // out, all dying away linearly; it ends on the scale it started from.
+    static Ptr PunchScale(Transform& target, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
     // Local Y position by `by` (relative to the position at start).
     static Ptr LocalMoveYBy(Transform& target, float by, float duration);
     // The graphic's colour alpha to `alpha`.

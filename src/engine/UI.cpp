@@ -4,57 +4,109 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/ComponentRegistry.h"
+#include "engine/JsonValue.h"
+
 namespace engine::ui {
 
-namespace {
-// Decodes one UTF-8 sequence at `i` (advancing it); malformed bytes count as one character.
-uint32_t NextCodePoint(const std::string& s, size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) {
-        ++i;
-        return c;
-    }
-    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += extra + 1;
-    return cp;
+// The built-in font, the one every label draws with unless it names another.
+Ref<Font> Text::GetDefaultFont() {
+    static const std::shared_ptr<Font> builtin = [] {
+        auto f = std::make_shared<Font>();
+        f->set_name("Arial");
+        return f;
+    }();
+    return Ref<Font>(builtin);
 }
-}  // namespace
+
+const Font* Text::shownFont() const {
+    if (const Font* f = font.Get()) return f;
+    return GetDefaultFont().Get();
+}
+
+float Text::pixelsPerUnit() const {
+    const Canvas* c = canvas();
+    return c && c->scaleFactor > 0 ? c->scaleFactor : 1;
+}
+
+TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
+    TextGenerationSettings s;
+    s.font = shownFont();
+    s.color = color;
+    s.fontSize = fontSize;
+    s.lineSpacing = lineSpacing;
+    s.richText = supportRichText;
+    s.scaleFactor = pixelsPerUnit();
+    s.fontStyle = fontStyle;
+    s.textAnchor = alignment;
+    s.resizeTextForBestFit = resizeTextForBestFit;
+    s.resizeTextMinSize = resizeTextMinSize;
+    s.resizeTextMaxSize = resizeTextMaxSize;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.generationExtents = extents;
+    const RectTransform* rt = rectTransform();
+    s.pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
+    return s;
+}
+
+void Text::PopulateWithText(VertexHelper& vh, const std::string& shown) {
+    vh.Clear();
+    TextGenerator& gen = cachedTextGenerator();
+    if (!gen.Populate(shown, GetGenerationSettings(GetPixelAdjustedRect().size()))) return;
+    const auto& verts = gen.verts();
+    float unitsPerPixel = 1 / pixelsPerUnit();
+    for (size_t i = 0; i < verts.size(); ++i) {
+        UIVertex& v = m_TempVerts[i & 3];
+        v = verts[i];
+        v.position *= unitsPerPixel;
+        if ((i & 3) == 3) vh.AddUIVertexQuad(m_TempVerts);
+    }
+}
+
+bool Text::ContentChanged() {
+    // Each change is seen once: the rebuild that follows lays the new text out.
+    auto settings = GetGenerationSettings(GetPixelAdjustedRect().size());
+    bool changed = text != _seenText || !(settings == _seenSettings);
+    if (changed) {
+        _seenText = text;
+        _seenSettings = settings;
+    }
+    return changed;
+}
+
+float Text::preferredWidth() const {
+    return cachedTextGeneratorForLayout().GetPreferredWidth(text, GetGenerationSettings({0, 0})) / pixelsPerUnit();
+}
 
 float Text::preferredHeight() const {
-    const float size = static_cast<float>(std::max(fontSize, 1));
-    const float lineHeight = size * 1.2f;
-    const RectTransform* rt = rectTransform();
-    const float rectWidth = rt ? rt->rect().width : defaultSize().x;
-    const float width = rectWidth > 0 ? rectWidth : 1e9f;
-    if (text.empty()) return 0;
-    int lines = 1;
-    float x = 0;
-    for (size_t i = 0; i < text.size();) {
-        if (supportRichText && text[i] == '<') {
-            size_t close = text.find('>', i);
-            if (close != std::string::npos) {
-                i = close + 1;
-                continue;
-            }
-        }
-        uint32_t cp = NextCodePoint(text, i);
-        if (cp == '\n') {
-            ++lines;
-            x = 0;
-            continue;
-        }
-        float w = cp < 0x80 ? size * 0.5f : size;
-        if (x > 0 && x + w > width) {
-            ++lines;
-            x = 0;
-        }
-        x += w;
-    }
-    return lines * lineHeight;
+    auto settings = GetGenerationSettings({GetPixelAdjustedRect().width, 0});
+    return cachedTextGeneratorForLayout().GetPreferredHeight(text, settings) / pixelsPerUnit();
 }
 
 float Text::rectHeight() const { return std::max(preferredHeight(), static_cast<float>(std::max(fontSize, 1)) * 1.2f); }
+
+void RegisterTextLayoutFields(const std::string& typeName) {
+    auto number = [&](const char* name, auto member) {
+        ComponentRegistry::AddField(
+            typeName, name,
+            [member](Component& c, const FieldValue& v) {
+                if (!v.json.is_number_integer()) throw FormatException("expected an integer, not " + Json::Dump(v.json));
+                auto& field = static_cast<Text&>(c).*member;
+                field = static_cast<std::decay_t<decltype(field)>>(v.json.get<int>());
+            },
+            [member](const Component& c, FieldValue& out) {
+                out.json = static_cast<int>(static_cast<const Text&>(c).*member);
+            });
+    };
+    number("alignment", &Text::alignment);
+    number("fontStyle", &Text::fontStyle);
+    number("horizontalOverflow", &Text::horizontalOverflow);
+    number("verticalOverflow", &Text::verticalOverflow);
+    ComponentRegistry::Field(&Text::resizeTextMinSize, typeName, "resizeTextMinSize");
+    ComponentRegistry::Field(&Text::resizeTextMaxSize, typeName, "resizeTextMaxSize");
+    ComponentRegistry::Field(&Text::lineSpacing, typeName, "lineSpacing");
+    ComponentRegistry::Field(&Text::resizeTextForBestFit, typeName, "resizeTextForBestFit");
+}
 
 }  // namespace engine::ui

@@ -22,6 +22,8 @@ struct UiState {
 
     struct Entry {
         ui::Graphic* graphic = nullptr;
+        GameObject* object = nullptr;  // the graphic's
+        Vector3 normal;                // facing the viewer
         ui::GraphicRaycaster* raycaster = nullptr;
         Rect screenRect;         // when axisAligned
         Rect cameraRect;         // the camera's pixel rect, when clipped
@@ -45,6 +47,9 @@ struct UiState {
         float cameraDepth = 0;
     };
     std::vector<Entry> entries;
+    // Beside the entries: the screen rectangle to test first, the whole
+    // plane for entries that need the full test.
+    std::vector<Rect> firstTest;
     std::vector<CanvasCheck> checks;
     uint64_t builtVersion = 0;
     int screenWidth = -1, screenHeight = -1;

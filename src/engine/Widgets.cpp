@@ -4,6 +4,7 @@
 
 #include "engine/Time.h"
 #include "engine/UI.h"
+#include "engine/Utf16.h"
 
 namespace engine::ui {
 
@@ -292,10 +293,17 @@ void InputField::Type(const std::string& typed) {
         std::string piece = typed.substr(i, n);
         i += n;
         if (characterLimit > 0 && CharacterCount(_text) >= static_cast<size_t>(characterLimit)) break;
-        if (n == 1 && onValidateInput) {
-            char c = onValidateInput(_text, static_cast<int>(CharacterCount(_text)), piece[0]);
-            if (c == '\0') continue;
-            piece = std::string(1, c);
+        if (onValidateInput) {
+            // Unit by unit; a character with a refused unit is dropped whole.
+            std::u16string units = ToUtf16(piece), kept;
+            int index = static_cast<int>(ToUtf16(_text).size());
+            for (char16_t u : units) {
+                char16_t c = onValidateInput(_text, index, u);
+                if (c == u'\0') break;
+                kept += c;
+            }
+            if (kept.size() != units.size()) continue;
+            piece = ToUtf8(kept);
         }
         SetText(_text + piece, true);
     }

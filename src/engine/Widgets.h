@@ -160,7 +160,7 @@ private:
 // (deselection, DeactivateInputField) ends the edit and tells onEndEdit.
 class InputField : public Selectable, public IPointerClickHandler {
 public:
-    using Validator = Delegate<char(const std::string& text, int charIndex, char addedChar)>;
+    using Validator = Delegate<char16_t(const std::string& text, int charIndex, char16_t addedChar)>;
 
     bool isPassword = false;
     bool readOnly = false;
@@ -172,8 +172,8 @@ public:
     Ref<Graphic> placeholder;
     UIEvent<const std::string&> onValueChanged;
     UIEvent<const std::string&> onEndEdit;
-    // Asked for each typed ASCII character; the character it returns is
-    // added, '\0' drops it.
+    // Asked for each typed UTF-16 unit, with the text so far and the index
+    // the unit goes to; the unit it returns is added, '\0' drops it.
     Validator onValidateInput;
 
     const std::string& text() const { return _text; }

@@ -412,11 +412,20 @@ concept HasCustomValue = requires(script::Domain& d, const T& v) {
     { ToScriptValue(d, v) } -> std::same_as<script::Value>;
 };
 
+// And back: a framework type read from its script object by a function
+// FromScriptObject(raw, (T*)nullptr) found by name lookup.
+template <class T>
+concept HasCustomFromScript = requires(script::RawObject* o, T* tag) {
+    { FromScriptObject(o, tag) } -> std::same_as<T>;
+};
+
 template <class T>
 script::Value ToValue(script::Domain& domain, const T& v) {
     using D = std::decay_t<T>;
     if constexpr (HasCustomValue<D>) {
         return ToScriptValue(domain, v);
+    } else if constexpr (std::is_same_v<D, script::ObjectHandle>) {
+        return script::Value(v);
     } else if constexpr (std::is_same_v<D, bool> || std::is_same_v<D, int32_t> || std::is_same_v<D, uint32_t> ||
                          std::is_same_v<D, int64_t> || std::is_same_v<D, uint64_t> || std::is_same_v<D, float> ||
                          std::is_same_v<D, double>) {
@@ -453,6 +462,9 @@ R FromValue(const script::Value& v) {
     } else if constexpr (std::is_same_v<D, std::optional<std::string>>) {
         if (std::holds_alternative<std::monostate>(v)) return std::nullopt;
         return std::get<std::string>(v);
+    } else if constexpr (std::is_same_v<D, script::ObjectHandle>) {
+        if (std::holds_alternative<std::monostate>(v)) return script::ObjectHandle();
+        return std::get<script::ObjectHandle>(v);
     } else if constexpr (std::is_enum_v<D>) {
         return static_cast<D>(std::get<int32_t>(v));
     } else if constexpr (IsStruct<D>) {
@@ -531,7 +543,11 @@ struct Unboxed {
         held;
     explicit Unboxed(script::RawObject* o) : held(Take(o)) {}
     static auto Take(script::RawObject* o) {
-        if constexpr (IsBound<std::remove_cv_t<std::remove_pointer_t<D>>>) {
+        if constexpr (HasCustomFromScript<D>) {
+            return FromScriptObject(o, static_cast<D*>(nullptr));
+        } else if constexpr (std::is_same_v<D, script::ObjectHandle>) {
+            return o ? script::Hold(o) : script::ObjectHandle();
+        } else if constexpr (IsBound<std::remove_cv_t<std::remove_pointer_t<D>>>) {
             using B = std::remove_cv_t<std::remove_pointer_t<D>>;
             int64_t h = script::NativeHandleOf(o);
             return h ? Self<B>(h) : std::shared_ptr<B>();
@@ -566,6 +582,8 @@ script::RawObject* Boxed(const R& r) {
     using D = std::decay_t<R>;
     if constexpr (std::is_same_v<D, std::string>) {
         return reinterpret_cast<script::RawObject*>(script::NewString(r));
+    } else if constexpr (std::is_same_v<D, script::ObjectHandle>) {
+        return script::Peek(r);
     } else if constexpr (std::is_same_v<D, std::optional<std::string>>) {
         return reinterpret_cast<script::RawObject*>(script::NewOptionalString(r));
     } else if constexpr (std::is_enum_v<D>) {

@@ -56,8 +56,6 @@ engine::GameObject* Instantiate(engine::GameObject* original, engine::Transform*
 
 std::string BXServerConfig_GameServerHost();
 int32_t BXServerConfig_GameServerPort();
-void BaseRpc_Send(const script::ObjectHandle& message, const Request::CallbackFn& callback, bool isShowLoading,
-                  bool isTouchBlocking);
 void BaseRpc_OnGame(BXSocket& socket, const std::vector<uint8_t>& envelope);
 
 // ---- value structs (FrameworkCalls.cpp) ----

@@ -3,11 +3,12 @@
 //
 // An envelope crosses into a script callback (a dispatcher hook or a
 // request callback, on the receive thread) as a new user_message of the
-// callback's domain holding copies of its fields and bytes; a request as a
-// Request holding its envelope.
+// callback's domain read from its bytes; a request as its one Request
+// object.
 #include <cstdlib>
 
 #include "hotfix/Adapt_IMessage.h"
+#include "FrameworkBindings.g.h"
 #include "hotfix/BindingSupport.h"
 #include "hotfix/FrameworkBindings.h"
 #include "hotfix/ScriptRpcMessage.h"
@@ -44,13 +45,6 @@ int32_t BXServerConfig_GameServerPort() {
 
 // ---- [SECTION] requests ----
 
-void BaseRpc_Send(const script::ObjectHandle& message, const Request::CallbackFn& callback, bool isShowLoading,
-                  bool isTouchBlocking) {
-    if (message.IsNull()) throw engine::ArgumentNullException("Value cannot be null.\nParameter name: message");
-    ScriptRpcMessage pbObj(Adapt_IMessage::Face(message));
-    BaseRpc::Send(pbObj, callback, isShowLoading, isTouchBlocking);
-}
-
 void BaseRpc_OnGame(BXSocket& socket, const std::vector<uint8_t>& envelope) {
     UserMessage::user_message m;
     if (!m.ParseFromArray(envelope.data(), static_cast<int>(envelope.size())))
@@ -65,22 +59,22 @@ void BaseRpc_OnGame(BXSocket& socket, const std::vector<uint8_t>& envelope) {
 namespace UserMessage {
 
 script::Value ToScriptValue(script::Domain& domain, const user_message& m) {
-    auto bytes = [&](const std::string& s) { return script::NewByteArray(domain, {s.begin(), s.end()}); };
     std::string envelope;
     m.SerializeToString(&envelope);
-    return bx::icall::Make(domain, "user_message",
-                           {static_cast<int32_t>(m.opcode()), uint32_t{m.messageid()}, uint32_t{m.callback().r()},
-                            bytes(m.callback().d()), m.callback().msg(), uint64_t{m.callback().ts()},
-                            m.call().handlename(), m.call().funcname(), bytes(m.call().data()), bytes(envelope)});
+    return bx::icall::Make(domain, "user_message", {script::NewByteArray(domain, {envelope.begin(), envelope.end()})});
 }
 
 }  // namespace UserMessage
 
 namespace bx {
 
+// The request's one script object: it keeps the request alive while script
+// code holds it.
 script::Value ToScriptValue(script::Domain& domain, const Request& request) {
-    script::Value data = UserMessage::ToScriptValue(domain, request.Data);
-    return icall::Make(domain, "Request", {data});
+    auto& r = const_cast<Request&>(request);
+    std::shared_ptr<Request> keep = r.shared_from_this();
+    script::NativeRef ref{keep.get(), keep.get(), keep, {}, nullptr, true};
+    return script::Value(script::NativeObjects::WrapIn(domain, std::move(ref), binding::Bound<Request>::kClass));
 }
 
 }  // namespace bx

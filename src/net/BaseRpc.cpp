@@ -183,22 +183,24 @@ std::shared_ptr<Request> BaseRpc::Send(const IRpcMessage& pbObj, Request::Callba
         failure = std::current_exception();
     }
     if (!sent) {
-        // The id goes back (or is skipped) so later replies are not held
+        // The id is never handed out again: the frame may have reached the
+        // server in part, and a reply under a reused id would reach the wrong
+        // request. The delivery steps over it, so later replies are not held
         // behind a reply that can never come.
         {
             std::lock_guard<std::mutex> lock(s.lock);
             if (s.reqList[static_cast<size_t>(id)] == request) s.reqList[static_cast<size_t>(id)] = nullptr;
             if (s.generation.load() == generation) {
-                if (s.index == NextId(id))
-                    s.index = id;
-                else
-                    s.released[static_cast<size_t>(id)] = true;
+                s.released[static_cast<size_t>(id)] = true;
                 SkipReleased(s);
             }
         }
         if (isTouchBlocking || isShowLoading)
             OnMainThread(socket.get(), TouchStep(generation, id, isTouchBlocking, isShowLoading, false));
         if (failure) std::rethrow_exception(failure);
+        engine::Debug::LogWarningFormat("send [{0}] - {1}@{2} failed: the request is dropped", std::to_string(id), ns,
+                                        funcName);
+        return nullptr;
     }
     return request;
 }

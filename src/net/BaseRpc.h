@@ -43,9 +43,10 @@ public:
     // Main thread (or a request callback). Fails before an id is taken when
     // there is no socket manager, the type name has no "_", blocking or
     // loading is asked for while its object is missing (main thread), or the
-    // message cannot be serialized. A write that fails releases the id (its
-    // reply is never awaited) and undoes the blocker and indicator; the
-    // socket reports the failure to its OnError.
+    // message cannot be serialized. A write that fails gives no request
+    // (null): its id is dropped for good (the delivery steps over it, and
+    // the next request takes the next id), the blocker and indicator are
+    // undone, and the socket reports the failure to its OnError.
     static std::shared_ptr<Request> Send(const IRpcMessage& pbObj, Request::CallbackFn callback,
                                          bool isShowLoading = true, bool isTouchBlocking = false,
                                          const std::string* dataInfo = nullptr);

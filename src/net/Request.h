@@ -15,7 +15,7 @@ namespace bx {
 
 class BXSocket;
 
-class Request {
+class Request : public std::enable_shared_from_this<Request> {
     // Declared first: Data lives in it.
     alignas(8) char _block[768];
     google::protobuf::Arena _arena{_block, sizeof _block};

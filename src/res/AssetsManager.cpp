@@ -29,10 +29,12 @@ void AssetsManager::Awake() {
 }
 
 void AssetsManager::Start() {
-    // The unpacker clears the folder itself before it extracts into it; a
-    // second clearing here, a frame later, would delete what it wrote.
-    if ((VersionManager::IsFirstInstall() || VersionManager::IsCoverInstall()) &&
-        !NewAssetsManager::Self().HasClearedOldAssets()) {
+    // Once an unpacking of this process has begun, the folder is its own: it
+    // clears it in its first step, before it extracts; a clearing here, a
+    // frame later or after it ended, would delete what it wrote.
+    auto& unpacker = NewAssetsManager::Self();
+    bool unpacking = unpacker.HasClearedOldAssets() || unpacker.Step() == AssetsCheckStep::UnZip;
+    if ((VersionManager::IsFirstInstall() || VersionManager::IsCoverInstall()) && !unpacking) {
         engine::Debug::Log("AssetsManager Delete Old AssetBundle");
         std::error_code ec;
         std::filesystem::remove_all(FileStrategy::WritableAssetBundleDir(), ec);

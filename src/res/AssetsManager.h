@@ -2,9 +2,9 @@
 // The unpacking panel (the root component of "pfb_AssetsManager"). When
 // made it shows the notice for players unless the build is an overseas one;
 // at its start, on a new installation, it clears the old bundle folder,
-// "_files.txt" and "q47.db" unless an unpacking of this process already did
-// (so nothing it has extracted is lost); on its first frame it destroys its
-// object and calls the callback.
+// "_files.txt" and "q47.db" unless an unpacking of this process has begun
+// (which clears them before it extracts, so nothing extracted is lost); on
+// its first frame it destroys its object and calls the callback.
 #include <functional>
 #include <string>
 

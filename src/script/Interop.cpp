@@ -157,6 +157,10 @@ int64_t NativeHandleOf(RawObject* o) {
     return handle;
 }
 
+int32_t IdentityHash(RawObject* o) {
+    return o ? static_cast<int32_t>(mono_object_hash(reinterpret_cast<MonoObject*>(o))) : 0;
+}
+
 void RequireMainThread(const char* member) {
     if (Started() && !OnMainThread())
         throw engine::InvalidOperationException(std::string(member) + " can only be called from the main thread.");

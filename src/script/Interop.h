@@ -111,6 +111,9 @@ std::string ClassNameOf(RawObject* o);
 // The handle of a native object's script face (0 for null); an object
 // that is no such face throws an invalid-cast exception.
 int64_t NativeHandleOf(RawObject* o);
+// The runtime's identity hash of an object (the default GetHashCode of
+// object); stable while the object lives, 0 for null.
+int32_t IdentityHash(RawObject* o);
 // Converts a boxed or reference object to a Value (primitives, strings,
 // registered value structs, objects as handles).
 Value ToValue(RawObject* o);

@@ -146,6 +146,7 @@ void* ToArgument(const Value& v, MonoType* t, ArgSlot& slot, const char* where) 
             if (std::holds_alternative<std::monostate>(v)) return nullptr;
             MonoObject* o = nullptr;
             if (auto* h = std::get_if<ObjectHandle>(&v)) {
+                if (h->IsNull()) return nullptr;  // a null object of any reference type
                 // Objects never cross domains unmarshalled.
                 if (!h->IsNull() && h->state()->domain->domain != static_cast<void*>(mono_domain_get())) return bad();
                 o = Target(*h);

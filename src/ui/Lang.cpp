@@ -118,8 +118,9 @@ State& S() {
 
 constexpr int kMaxRecordDepth = 16;
 
-std::string BaseTranslation(const std::string& term) {
-    return engine::LocalizationManager::GetTranslation(term, engine::LocalizationManager::IsRight2Left(), 0, false);
+std::string BaseTranslation(const std::string& term, bool fixForRtl = true) {
+    return engine::LocalizationManager::GetTranslation(term, fixForRtl && engine::LocalizationManager::IsRight2Left(),
+                                                       0, false);
 }
 
 std::string TranslateArgsText(const std::string& msg, const engine::Json::Value* args, bool isTranslate);
@@ -168,9 +169,11 @@ const Lang::Sources& Lang::LanguageSources() { return engine::LocalizationManage
 
 // ---- [SECTION] lookup -------------------------------------------------------------------
 
-std::string Lang::Get(const std::string& term) {
+std::string Lang::Get(const std::string& term) { return Get(term, true); }
+
+std::string Lang::Get(const std::string& term, bool fixForRtl) {
     if (!S().inited || !S().enabled) return term;
-    std::string translated = BaseTranslation(term);
+    std::string translated = BaseTranslation(term, fixForRtl);
     if (!translated.empty()) return translated;
     switch (S().resolve) {
         case TranslationMissingResolvingType::Empty: return "";

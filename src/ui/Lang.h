@@ -69,6 +69,10 @@ public:
     static const Sources& LanguageSources();
 
     static std::string Get(const std::string& term);
+    // The same, with the base's right-to-left fix only when `fixForRtl`: a
+    // label that lays right-to-left text out itself takes the text as
+    // written, so that it is shaped and reordered once.
+    static std::string Get(const std::string& term, bool fixForRtl);
     static std::string GetByLangCode(const std::string& term, const std::string& langCode);
     static bool HasKey(const std::string& term);
     // A database text "format_args{a,b}" with its arguments inline.

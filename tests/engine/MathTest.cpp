@@ -5,17 +5,14 @@
 #include "engine/Exceptions.h"
 #include "engine/Layers.h"
 #include "engine/Math.h"
+#include "support/Expect.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using bxtest::ExpectNear;
 
 TEST(Math, EqualityIsWithinTheEnginesTolerance) {
     EXPECT_TRUE((Vector3{1, 2, 3} == Vector3{1, 2, 3.000001f}));   // squared difference 1e-12

@@ -7,17 +7,14 @@
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Time.h"
+#include "support/Expect.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using bxtest::ExpectNear;
 
 class SceneSpaceTest : public bxtest::EngineFixture {
 protected:

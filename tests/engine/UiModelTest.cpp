@@ -265,6 +265,26 @@ TEST_F(UiModelTest, APressAndReleaseClickTheFirstHandlerUpTheHierarchy) {
     EXPECT_TRUE(calls.empty());
 }
 
+class SelfDestroyer : public Component, public IPointerDownHandler {
+public:
+    void OnPointerDown(PointerEventData&) override { Object::DestroyImmediate(gameObject()->parent()); }
+};
+
+TEST_F(UiModelTest, AHandlerMayDestroyWhatThePointerIsOverAtOnce) {
+    std::vector<std::string> calls;
+    auto* canvas = MakeCanvas("canvas");
+    auto* panel = MakeGraphic("panel", canvas->gameObject(), {300, 300}, {200, 200});
+    panel->gameObject()->AddComponent<bxtest::EventProbe>()->calls = &calls;
+    auto* item = MakeGraphic("item", panel->gameObject(), {300, 300}, {50, 50});
+    item->gameObject()->AddComponent<SelfDestroyer>();
+    Press({300, 300});  // the item takes the press and destroys its panel with itself
+    MoveTo({340, 300});
+    Release({340, 300});
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(Hits({300, 300}).empty());
+    Tap({300, 300});
+}
+
 TEST_F(UiModelTest, DragsStartAtTheThresholdAndEndWithoutAClick) {
     std::vector<std::string> calls;
     auto* canvas = MakeCanvas("canvas");

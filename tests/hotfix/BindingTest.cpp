@@ -27,6 +27,7 @@
 #include "res/SQLite3.h"
 #include "script/NativeObjects.h"
 #include "script/ScriptException.h"
+#include "ui/DebugSmallTools.h"
 #include "support/QuietCheck.h"
 #include "support/ScriptTestSupport.h"
 #include "support/TestEngine.h"
@@ -423,6 +424,17 @@ TEST_F(BindingTest, PerformWithDelayGivesItsRoutineForStop) {
     Frames(30, 0.05f);
     // The stopped one never fired; the other fired once and stopping it after does nothing.
     EXPECT_EQ(Text("Routines", "StopEnded"), "ok False 1");
+}
+
+// ---- the test panel ----
+
+TEST_F(BindingTest, TheGameplayOpensTheTestPanel) {
+    EXPECT_EQ(Text("TestPanel", "Open"), "pfb_DebugSmallTools(Clone) True True True");
+    auto* panel = engine::GameObject::Find("pfb_DebugSmallTools(Clone)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetComponent<bx::DebugSmallTools>(), nullptr);
+    Frames(1);  // its first frame wires the remaining commands
+    EXPECT_EQ(panel->GetComponent<bx::DebugSmallTools>()->_textTestMode->text, "关闭测试模式");
 }
 
 }  // namespace

@@ -28,6 +28,12 @@
 #include "support/TestEngine.h"
 #include "ui/Alert.h"
 #include "ui/AlertBase.h"
+#include "ui/BXText.h"
+#include "ui/RichText.h"
+#include "ui/TextEffects.h"
+#include "engine/EventSystem.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Utf16.h"
 
 namespace {
 
@@ -152,6 +158,43 @@ TEST_F(SampleSessionTest, NoServerEndsTheSessionWithItsAlert) {
     EXPECT_TRUE(log->Contains("GamePlay connecting to 127.0.0.1:" + std::to_string(port)));
     EXPECT_TRUE(log->Contains("GamePlay connect failed: "));
     EXPECT_EQ(TopAlert()->AlertText()->text, "GamePlay: no game server");
+}
+
+// The sample's texts, made through the binding layer: the label translated
+// at once, the rich text parsed with its link (a click on the link's area
+// reaches the gameplay's handler), the Arabic label mirrored, its number kept
+// in reading order.
+TEST_F(SampleSessionTest, TheSampleShowsItsTexts) {
+    engine::PlayerPrefs::SetInt("Test+LangEnabled", 1);
+    engine::PlayerPrefs::SetString("lang", "en");
+    Boot();
+    auto* title = engine::GameObject::Find("GamePlay title");
+    auto* link = engine::GameObject::Find("GamePlay link");
+    auto* arabic = engine::GameObject::Find("GamePlay arabic");
+    ASSERT_TRUE(title && link && arabic);
+    EXPECT_EQ(title->GetComponent<bx::BXText>()->text, "Welcome to the kingdom");
+
+    auto* rich = link->GetComponent<bx::Velm::UI::RichText>();
+    EXPECT_EQ(rich->parsedText(), "Go to the city 12,34");
+    auto links = link->GetComponents<bx::Velm::UI::Link>();
+    ASSERT_EQ(links.size(), 1u);
+    ASSERT_EQ(links[0]->areas().size(), 1u);
+    engine::PointerEventData click(nullptr);
+    engine::Rect area = links[0]->areas()[0];
+    click.position = engine::Vector2{area.x + area.width / 2, area.y + area.height / 2} +
+                     engine::Vector2{link->transform().position().x, link->transform().position().y};
+    for (auto* handler : link->GetComponents<engine::IPointerClickHandler>()) handler->OnPointerClick(click);
+    EXPECT_TRUE(log->Contains("GamePlay link: city:12,34"));
+    EXPECT_TRUE(log->Contains("GamePlay texts clicked"));
+
+    // Laid out right to left: the number at the left, then the words.
+    auto* label = arabic->GetComponent<bx::BXText>();
+    const auto& v = label->mesh().vertices;
+    std::u16string units = engine::ToUtf16(label->text);
+    ASSERT_EQ(v.size(), 4 * units.size());
+    size_t two = units.find(u'2');
+    EXPECT_LT(v[4 * two].position.x, v[4 * (two + 1)].position.x);  // "2024" reads left to right
+    EXPECT_GT(v[0].position.x, v[4 * two].position.x);               // the first letter at the right
 }
 
 // ---- hooks on threads of their own ----

@@ -1,4 +1,5 @@
 // Dispatch by opcode and the heartbeat on the manual clock.
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -117,7 +118,7 @@ TEST_F(HeartBeatTest, ServerHeartBeatIsEchoedBeforeLaterEnvelopes) {
 
 TEST_F(HeartBeatTest, MissingHooksAndUndefinedOpcodes) {
     auto socket = Connected();
-    int pushes = 0;
+    std::atomic<int> pushes{0};  // counted on the receive thread
     bx::MessageHandler::set_OnPush([&](bx::BXSocket&, const user_message&) { ++pushes; });
     // A reply with no OnGame hook is logged on the main thread and dropped;
     // the next envelope is still dispatched.

@@ -221,20 +221,22 @@ TEST_F(RpcTest, SendFailuresBeforeAndAfterTheId) {
     EXPECT_EQ(bx::BaseRpc::nextIndex(), 1);
     EXPECT_EQ(bx::BaseRpc::pendingRequestCount(), 0u);
 
-    // A failed write gives its id back and undoes the blocker.
+    // A failed write gives no request, drops its id for good and undoes the blocker.
     socket->Close();
-    bx::BaseRpc::Send(msg, calls.Fn(), true, true);
+    EXPECT_EQ(bx::BaseRpc::Send(msg, calls.Fn(), true, true), nullptr);
+    EXPECT_TRUE(log->Contains(engine::LogType::Warning, "send [1] - Game@Login failed: the request is dropped"));
     Frames(1);
-    EXPECT_EQ(bx::BaseRpc::nextIndex(), 1);
+    EXPECT_EQ(bx::BaseRpc::nextIndex(), 2);
+    EXPECT_EQ(bx::BaseRpc::expectedIndex(), 2);
     EXPECT_EQ(bx::BaseRpc::pendingRequestCount(), 0u);
     EXPECT_EQ(bx::TouchBlockLayer::Instance()->BlockCount(), 0);
     EXPECT_EQ(bx::NetworkLoading::Instance()->entryCount(), 0u);
 
-    // So the next request after reconnecting is answered normally.
+    // So the next request after reconnecting takes the next id and is answered normally.
     socket = Connected();
     bx::BaseRpc::Send(msg, calls.Fn(), false, false);
     ASSERT_TRUE(FramesUntil([&] { return calls.size() == 1; }));
-    EXPECT_EQ(calls.Ids(), std::vector<int>{1});
+    EXPECT_EQ(calls.Ids(), std::vector<int>{2});
 
     // Without the blocker or the indicator nothing is taken.
     bx::BaseRpc::Clear();
@@ -283,8 +285,8 @@ TEST_F(RpcTest, ReleaseStepsQueuedBeforeClearDoNothing) {
 }
 
 // A send that fails on a connection the server has reset: the request is
-// logged once, its id is given back, and the next request after
-// reconnecting goes out and is answered.
+// logged once, its id is dropped, and the next request after reconnecting
+// goes out and is answered.
 TEST_F(RpcTest, AfterAFailedSendTheNextRequestGoesOutOnce) {
     Calls calls;
     bx::BXApplication::ResetProcessState();
@@ -300,6 +302,11 @@ TEST_F(RpcTest, AfterAFailedSendTheNextRequestGoesOutOnce) {
     }
     bx::BaseRpc::Send(msg, calls.Fn(), false, false);  // fails: not connected
     Frames(2);
+    // Requests written into the reset connection before its failure showed
+    // are answered never: the game gives that connection up (Clear) before
+    // it sends on a new one.
+    bx::BaseRpc::Clear();
+    bx::BaseRpc::Init();
     socket = Connected();
     bx::BaseRpc::Send(msg, calls.Fn(), false, false);
     ASSERT_TRUE(FramesUntil([&] { return calls.size() >= 2; }, 3000)) << "ids " << calls.size();

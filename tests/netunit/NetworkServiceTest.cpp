@@ -71,16 +71,17 @@ TEST_F(NetworkServiceTest, TheSendLineDumpsTheMessageWhenNoDataInfoIsGiven) {
     Frames(2);
     bx::BXApplication::Instance().set_debugLevel(bx::DebugLevel::Dev);
     std::string info = "login of ann";
-    bx::BaseRpc::Send(NativeLogin{}, nullptr, false, false, &info);  // no connection: the write fails
+    // No connection: each write fails and its id is dropped.
+    bx::BaseRpc::Send(NativeLogin{}, nullptr, false, false, &info);
     bx::BaseRpc::Send(NativeLogin{}, nullptr, false, false);
     bx::BaseRpc::Send(ScriptLike{}, nullptr, false, false);
     EXPECT_TRUE(log->Contains("send [1] - Game@Login: login of ann"));
-    EXPECT_TRUE(log->Contains("send [1] - Game@Login: Dump: \n{\n    <C2S_Login_Req>{\n        user = ann\n    }\n}"));
-    EXPECT_TRUE(log->Contains("send [1] - Game@Login: dll code use Dumper.dump instead!"));
+    EXPECT_TRUE(log->Contains("send [2] - Game@Login: Dump: \n{\n    <C2S_Login_Req>{\n        user = ann\n    }\n}"));
+    EXPECT_TRUE(log->Contains("send [3] - Game@Login: dll code use Dumper.dump instead!"));
     // At the Release level nothing is dumped.
     bx::BXApplication::Instance().set_debugLevel(bx::DebugLevel::Release);
     bx::BaseRpc::Send(NativeLogin{}, nullptr, false, false);
-    EXPECT_EQ(log->Count(engine::LogType::Log, "send [1] - Game@Login"), 3u);
+    EXPECT_EQ(log->Count(engine::LogType::Log, " - Game@Login: "), 3u);
     bx::BaseRpc::Clear();
 }
 

@@ -100,6 +100,12 @@ protected:
         return out.str();
     }
     std::string ServerList() { return ReadAll(std::filesystem::path(release) / "files" / "_files.txt"); }
+    // True when the release's record is the shipped file unchanged (an update never fetches it).
+    bool Unchanged(const bx::HotfixMetaInfo& record) {
+        auto shipped = bx::HotfixMetaInfo::ToDictionary(ReadAll(std::filesystem::path(readOnly) / "_files.txt"));
+        auto* same = shipped.Find(record.Path());
+        return same && bx::HotfixMetaInfo::SameMd5(same->Md5(), record.Md5());
+    }
     // Replaces the served release by these files (path -> bytes) with their list.
     void ServeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
         namespace fs = std::filesystem;

@@ -14,6 +14,7 @@
 #include "res/BXResources.h"
 #include "res/BXZip.h"
 #include "res/NewAssetsManager.h"
+#include "res/VersionManager.h"
 #include "road/RoadFixture.h"
 #include "ui/Alert.h"
 
@@ -181,6 +182,48 @@ TEST_F(UnpackerTest, ThePanelLosesNoExtractedFile) {
     EXPECT_EQ(engine::GameObject::Find("pfb_AssetsManager(Clone)"), nullptr);  // ended on its first frame
     EXPECT_FALSE(log->Contains("AssetsManager Delete Old AssetBundle"));
     ExpectShippedBundlesUnpacked();
+}
+
+// Opened by itself, the panel clears the old package's files on a new
+// installation, but never once an unpacking of this process has begun:
+// neither while it extracts nor after it has ended.
+TEST_F(UnpackerTest, ThePanelClearsOnlyBeforeAnUnpackingOfThisProcess) {
+    struct Row {
+        const char* when;
+        int unpackFrames;  // -1: no unpacking; 0: to its end; n: n frames into it
+        bool clears;
+    } rows[] = {{"no unpacking", -1, true}, {"during the extraction", 2, false}, {"after the unpacking", 0, false}};
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.when);
+        StartAfterInstall("");
+        ASSERT_TRUE(bx::VersionManager::IsFirstInstall());
+        fs::create_directories(fs::path(writable) / "AssetBundle");
+        std::ofstream(fs::path(writable) / "_files.txt") << "old";
+        if (r.unpackFrames >= 0) NewAssetsManager::Self().CheckAssets(recorder);
+        if (r.unpackFrames == 0) {
+            ASSERT_TRUE(RunUntil([&] { return Finished(); }));
+        }
+        for (int i = 0; i < r.unpackFrames; ++i) Frames(1);
+        if (r.unpackFrames > 0) {
+            ASSERT_EQ(NewAssetsManager::Self().Step(), AssetsCheckStep::UnZip) << "extraction ended early";
+        }
+        std::ofstream(fs::path(writable) / "AssetBundle" / "kept.abundle") << "written before the panel";
+        log->Clear();
+        ASSERT_NE(bx::BXResources::LoadInstance(bx::TestNewAssetsManager::TemplateName), nullptr);
+        Frames(2);  // its start, then its first frame
+        EXPECT_EQ(engine::GameObject::Find("pfb_AssetsManager(Clone)"), nullptr);
+        EXPECT_EQ(log->Contains("AssetsManager Delete Old AssetBundle"), r.clears);
+        EXPECT_EQ(ExistsW("AssetBundle/kept.abundle"), !r.clears);
+        if (r.unpackFrames < 0) {
+            EXPECT_FALSE(ExistsW("_files.txt"));
+        } else {
+            EXPECT_TRUE(RunUntil([&] { return Finished(); }));
+            ExpectShippedBundlesUnpacked();
+        }
+        engine::PlayerPrefs::DeleteKey("originVersion");  // the next row starts as a first installation too
+        engine::PlayerPrefs::Save();
+        RestartEngine();
+    }
 }
 
 TEST_F(UnpackerTest, AnArchiveAtAnAddressIsFetched) {

@@ -40,14 +40,10 @@ private:
     }
 };
 
-class UiSceneFixture : public EngineFixture {
+// Canvases, graphics and pointer helpers over any engine fixture `Base`.
+template <class Base>
+class UiHelpers : public Base {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        auto* es = engine::GameObject::Create("EventSystem");
-        eventSystem = es->AddComponent<engine::EventSystem>();
-        module = es->AddComponent<engine::StandaloneInputModule>();
-    }
     // A root overlay canvas with a raycaster.
     engine::ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0) {
         auto* o = engine::GameObject::Create(name);
@@ -69,19 +65,32 @@ protected:
     }
     void Press(engine::Vector2 at, int button = 0) {
         engine::InputFeed::PressMouseAt(at, button);
-        Frames(1);
+        this->Frames(1, step);
     }
     void MoveTo(engine::Vector2 at) {
         engine::InputFeed::MoveMouse(at);
-        Frames(1);
+        this->Frames(1, step);
     }
     void Release(engine::Vector2 at, int button = 0) {
         engine::InputFeed::ReleaseMouseAt(at, button);
-        Frames(1);
+        this->Frames(1, step);
     }
     void Tap(engine::Vector2 at) {
         Press(at);
         Release(at);
+    }
+    // The length of the frames the pointer helpers step.
+    float step = 1.0f / 60;
+};
+
+// A fresh engine with an event system and its input module.
+class UiSceneFixture : public UiHelpers<EngineFixture> {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        auto* es = engine::GameObject::Create("EventSystem");
+        eventSystem = es->AddComponent<engine::EventSystem>();
+        module = es->AddComponent<engine::StandaloneInputModule>();
     }
     engine::EventSystem* eventSystem = nullptr;
     engine::StandaloneInputModule* module = nullptr;

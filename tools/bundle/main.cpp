@@ -14,6 +14,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/BXAppConfiguration.h"
 #include "bundle/BundleBuilder.h"
 #include "util/Util.h"
 #include "engine/FileSystem.h"
@@ -29,9 +30,11 @@ int WriteFileList(const std::filesystem::path& root) {
         if (!it->is_regular_file()) continue;
         std::string relative = fs::relative(it->path(), root).generic_string();
         std::string name = it->path().filename().string();
-        // The managed assemblies ship with the package; hot updates carry bundles.
+        // The managed assemblies, the local database and its key ship with the
+        // package; hot updates carry bundles.
+        const std::string database = bx::BXAppConfiguration::DatabaseName;
         if (relative == bx::HotfixMetaInfo::FileListName || relative == "bx-settings.json" || name.ends_with(".stamp") || name.ends_with(".sig") ||
-            relative.starts_with("Managed/"))
+            relative.starts_with("Managed/") || relative == database || relative == database + ".key")
             continue;
         if (!bx::HotfixMetaInfo::IsSafePath(relative)) {
             std::cerr << "bx-bundle: refused path " << relative << "\n";

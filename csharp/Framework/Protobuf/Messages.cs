@@ -33,6 +33,8 @@ namespace Google.Protobuf {
             _bytes.AddRange(b);
         }
         public void WriteBytes(byte[] b) { WriteRawVarint32((uint)b.Length); _bytes.AddRange(b); }
+        // A sub-message: its size, then its fields.
+        public void WriteMessage(IMessage m) { WriteRawVarint32((uint)m.CalculateSize()); m.WriteTo(this); }
         public byte[] ToArray() { return _bytes.ToArray(); }
         public static int ComputeRawVarint32Size(uint v) {
             int n = 1; while (v >= 0x80) { v >>= 7; ++n; } return n;
@@ -41,6 +43,11 @@ namespace Google.Protobuf {
             int n = Encoding.UTF8.GetByteCount(s ?? ""); return ComputeRawVarint32Size((uint)n) + n;
         }
         public static int ComputeInt32Size(int v) { return v >= 0 ? ComputeRawVarint32Size((uint)v) : 10; }
+        public static int ComputeRawVarint64Size(ulong v) {
+            int n = 1; while (v >= 0x80) { v >>= 7; ++n; } return n;
+        }
+        public static int ComputeBytesSize(byte[] b) { return ComputeRawVarint32Size((uint)b.Length) + b.Length; }
+        public static int ComputeMessageSize(IMessage m) { int n = m.CalculateSize(); return ComputeRawVarint32Size((uint)n) + n; }
     }
 
     // Reads the protocol-buffer wire format from a byte array.
@@ -73,6 +80,16 @@ namespace Google.Protobuf {
             if (n < 0 || n > _b.Length - _pos) throw new InvalidOperationException("Truncated message");
             string s = Encoding.UTF8.GetString(_b, _pos, n); _pos += n; return s;
         }
+        public byte[] ReadBytes() {
+            int n = (int)ReadRawVarint64();
+            if (n < 0 || n > _b.Length - _pos) throw new InvalidOperationException("Truncated message");
+            byte[] r = new byte[n];
+            Array.Copy(_b, _pos, r, 0, n);
+            _pos += n;
+            return r;
+        }
+        // A sub-message: its size, then its fields merged into `m`.
+        public void ReadMessage(IMessage m) { m.MergeFrom(new CodedInputStream(ReadBytes())); }
         public void SkipLastField(uint tag) {
             switch (tag & 7) {
                 case 0: ReadRawVarint64(); break;
@@ -81,6 +98,17 @@ namespace Google.Protobuf {
                 case 1: _pos += 8; break;
                 default: throw new InvalidOperationException("Bad wire type");
             }
+        }
+    }
+
+    // Makes messages of one type from their bytes.
+    public sealed class MessageParser<T> : MessageParser where T : IMessage {
+        readonly Func<T> _factory;
+        public MessageParser(Func<T> factory) { _factory = factory; }
+        public T ParseFrom(byte[] data) {
+            T m = _factory();
+            m.MergeFrom(new CodedInputStream(data));
+            return m;
         }
     }
 }

@@ -46,7 +46,6 @@ public partial class P_LoginData {}
 public partial class AlertYesNoN {}
 public partial class MapPointDataInMainProj {}
 public partial class MapPointInMainProj {}
-public partial class TheRoad {}
 public partial class MapArmyInMainProj {}
 public partial class AnimClip {}
 public partial class AnimEvent {}

@@ -22,8 +22,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,9 +91,7 @@ Release& TheRelease(int files) {
     return *release;
 }
 
-std::chrono::steady_clock::time_point probeStart; std::vector<double> probeFirst; bool probeSeen = false;
 size_t Append(char* data, size_t size, size_t count, void* out) {
-    if (!probeSeen) { probeSeen = true; probeFirst.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - probeStart).count()); }
     static_cast<std::string*>(out)->append(data, size * count);
     return size * count;
 }
@@ -118,38 +114,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 }  // namespace
 
-#include "engine/Log.h"
-#include "res/StagedUpdate.h"
-namespace engine::probe { void Dump(); }
-namespace probe {
-using Clock = std::chrono::steady_clock;
-Clock::time_point t0;
-std::vector<std::pair<double, std::string>> marks;
-void Mark(const std::string& m) { marks.emplace_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), m); }
-struct Sink : engine::ILogSink {
-    void Write(const engine::LogEntry& e) override {
-        for (const char* k : {"hot update from web", "hotPatch:", "need download", "create hot fix", "succeed", "merged file list", "failed"})
-            if (e.message.rfind(k, 0) == 0) { Mark(e.message.substr(0, 40)); return; }
-    }
-};
-void Print() {
-    std::string last; double lt = 0;
-    for (auto& [t, m] : marks) {
-        std::string key = m.substr(0, 12);
-        if (key == last) { lt = t; continue; }
-        if (!last.empty() && lt > 0) std::fprintf(stderr, "   ...%8.2f %s\n", lt, last.c_str());
-        std::fprintf(stderr, "%8.2f %s\n", t, m.c_str());
-        last = key; lt = 0;
-    }
-    if (lt > 0) std::fprintf(stderr, "   ...%8.2f %s\n", lt, last.c_str());
-    marks.clear();
-}
-}  // namespace probe
-
 static void BM_HotUpdate(benchmark::State& state) {
-    static auto sink = std::make_shared<probe::Sink>();
-    engine::Debug::AddSink(sink);
-    bx::StagedUpdate::SetStepHook([](int, const std::string& w) { if (w.rfind("before move", 0) != 0 && w.rfind("after move", 0) != 0) probe::Mark("step " + w); else probe::Mark("step move"); });
     auto& release = TheRelease(static_cast<int>(state.range(0)));
     fs::path w = release.root / "w", r = release.root / "r";
     fs::create_directories(r);
@@ -173,7 +138,6 @@ static void BM_HotUpdate(benchmark::State& state) {
         // Nothing of an earlier iteration is still on its way to the disk.
         ::sync();
         state.ResumeTiming();
-        probe::t0 = probe::Clock::now();
         bx::HotUpdateManager::Instance().HotUpdate(data, [&](const std::optional<std::string>& e, bool) {
             finished = true;
             error = e;
@@ -182,13 +146,9 @@ static void BM_HotUpdate(benchmark::State& state) {
         while (!finished) {
             ++frames;
             eng->Step(1.0f / 60);
-            if (getenv("BX_NAP")) ::usleep(atoi(getenv("BX_NAP")));
             if (bx::Alert::Root() && bx::Alert::Root()->transform().childCount() > 0) bx::Alert::DestoryTopAlert();
         }
         state.PauseTiming();
-        probe::Mark("end");
-        probe::Print();
-        engine::probe::Dump();
         if (error) state.SkipWithError(error->c_str());
         state.counters["frames"] = static_cast<double>(frames);
         eng.reset();
@@ -213,7 +173,6 @@ static void BM_CurlSequential(benchmark::State& state) {
             body.clear();
             std::string url = release.server.HotfixUrl() + "/" + path;
             curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-            probeStart = std::chrono::steady_clock::now(); probeSeen = false;
             if (curl_easy_perform(curl) != CURLE_OK || body.size() != release.fileBytes) state.SkipWithError("curl failed");
             benchmark::DoNotOptimize(body.data());
             if (fresh) {
@@ -222,9 +181,6 @@ static void BM_CurlSequential(benchmark::State& state) {
             }
         }
         if (curl) curl_easy_cleanup(curl);
-        std::sort(probeFirst.begin(), probeFirst.end()); double sum = 0; for (double v : probeFirst) sum += v;
-        std::fprintf(stderr, "curl first byte: median %.1f us p90 %.1f sum %.1f ms\n", probeFirst[probeFirst.size()/2], probeFirst[probeFirst.size()*9/10], sum/1000);
-        probeFirst.clear();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * release.files * release.fileBytes);
 }

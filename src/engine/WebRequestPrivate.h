@@ -84,7 +84,6 @@ struct WebRequest::Transfer {
 // job; the main thread reads them once `workersLeft` is 0.
 struct WebRequest::Saving {
     std::string path;
-    uint64_t serial = 0;
     DownloadWorkers* workers = nullptr;
     SerialWorker* hasher = nullptr;  // this body's
     int fd = -1;

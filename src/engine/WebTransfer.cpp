@@ -3,9 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
-#include <map>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -21,56 +18,6 @@
 // them all on the library's multi interface; saved bodies are hashed and
 // written by download workers off that thread.
 namespace engine {
-namespace probe {
-struct Ev { double t; int kind; uint64_t id; };
-std::mutex m; std::vector<Ev> evs; std::map<uint64_t, double> probePre;
-void Mark(int kind, uint64_t id) {
-    double t = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    std::lock_guard<std::mutex> g(m); if (kind == 8) { probePre.emplace(id, t); return; } evs.push_back({t, kind, id});
-}
-void Dump() {
-    std::lock_guard<std::mutex> g(m);
-    std::map<uint64_t, std::array<double, 8>> by;
-    std::vector<uint64_t> order;
-    for (auto& e : evs) { auto [it, fresh] = by.try_emplace(e.id); if (fresh) { it->second.fill(0); order.push_back(e.id); } if (!it->second[e.kind]) it->second[e.kind] = e.t; }
-    const char* names[] = {"add", "start", "data", "ended", "hashed", "written", "tick", "complete"};
-    for (int k = 1; k < 8; ++k) {
-        std::vector<double> d;
-        for (auto id : order) { auto& a = by[id]; if (a[k] && a[k-1]) d.push_back(a[k] - a[k-1]); }
-        std::sort(d.begin(), d.end());
-        if (!d.empty()) std::fprintf(stderr, "  %s->%s: median %.1f us p90 %.1f us (n=%zu)\n", names[k-1], names[k], d[d.size()/2], d[d.size()*9/10], d.size());
-    }
-    std::vector<double> gaps;
-    for (size_t i = 1; i < order.size(); ++i) { auto& a = by[order[i-1]]; auto& b = by[order[i]]; if (a[3] && b[3]) gaps.push_back(b[3] - a[3]); }
-    std::sort(gaps.begin(), gaps.end());
-    if (!gaps.empty()) std::fprintf(stderr, "  ended gap: median %.1f us p90 %.1f (n=%zu)\n", gaps[gaps.size()/2], gaps[gaps.size()*9/10], gaps.size());
-    {
-        double lagMain = 0, busy = 0, waitFirst = 0; int nLag = 0;
-        for (size_t i = 1; i < order.size(); ++i) {
-            auto& a = by[order[i-1]]; auto& b = by[order[i]];
-            if (!a[3] || !b[1]) continue;
-            if (b[0] > a[3]) { lagMain += b[1] - a[3]; ++nLag; }
-            busy += b[3] - b[1];
-            waitFirst += b[2] - b[1];
-        }
-        double span = by[order.back()][3] - by[order[1]][1];
-        std::fprintf(stderr, "  span %.1f ms, sum(start..ended) %.1f ms, sum(start..data) %.1f ms, main-lag %.1f ms over %d\n", span/1000, busy/1000, waitFirst/1000, lagMain/1000, nLag);
-    }
-    {
-        std::vector<double> a, b;
-        for (auto id : order) { auto& x = by[id]; if (x[1] && x[2] && probePre.count(id)) { a.push_back(probePre[id] - x[1]); b.push_back(x[2] - probePre[id]); } }
-        std::sort(a.begin(), a.end()); std::sort(b.begin(), b.end());
-        if (!a.empty()) std::fprintf(stderr, "  start->prereq median %.1f p90 %.1f; prereq->data median %.1f p90 %.1f\n", a[a.size()/2], a[a.size()*9/10], b[b.size()/2], b[b.size()*9/10]);
-        probePre.clear();
-    }
-    std::vector<double> sg;
-    for (size_t i = 1; i < order.size(); ++i) { auto& a = by[order[i-1]]; auto& b = by[order[i]]; if (a[3] && b[1]) sg.push_back(b[1] - a[3]); }
-    std::sort(sg.begin(), sg.end());
-    if (!sg.empty()) std::fprintf(stderr, "  prev ended -> next start: median %.1f us p10 %.1f p90 %.1f\n", sg[sg.size()/2], sg[sg.size()/10], sg[sg.size()*9/10]);
-    evs.clear();
-}
-}
-
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -78,10 +25,8 @@ void GlobalInit() {
 
 // ---- [SECTION] one transfer -------------------------------------------------------
 
-namespace { std::mutex poolLock; std::vector<CURL*> pool; }
 WebRequest::Transfer::~Transfer() {
     if (mime) curl_mime_free(mime);
-    if (easy && getenv("BX_POOL")) { curl_easy_reset(easy); std::lock_guard<std::mutex> g(poolLock); pool.push_back(easy); return; }
     if (easy) curl_easy_cleanup(easy);
 }
 
@@ -89,7 +34,6 @@ size_t WebRequest::Transfer::OnData(char* data, size_t size, size_t count, void*
     auto* t = static_cast<Transfer*>(self);
     size_t n = size * count;
     if (t->liveStatus.load(std::memory_order_relaxed) == 0) {
-        probe::Mark(2, t->saving ? t->saving->serial : 0);
         long code = 0;
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
         t->liveStatus.store(code, std::memory_order_relaxed);
@@ -119,8 +63,7 @@ bool WebRequest::Transfer::Configure(const std::string& url, const WebRequestOpt
     body = sink ? sink : &ownBody;
     maxBytes = o.maxResponseBytes;
     backlogLimit = std::max<size_t>(o.saveBacklogBytes, 1);
-    if (getenv("BX_POOL")) { std::lock_guard<std::mutex> g(poolLock); if (!pool.empty()) { easy = pool.back(); pool.pop_back(); } }
-    if (!easy) easy = curl_easy_init();
+    easy = curl_easy_init();
     if (!easy) return false;
     bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -139,13 +82,7 @@ bool WebRequest::Transfer::Configure(const std::string& url, const WebRequestOpt
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedBytesPerSecond);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, o.lowSpeedSeconds);
     }
-    if (o.receiveBufferBytes > 0 && !getenv("BX_NOBUF")) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, o.receiveBufferBytes);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, +[](void* self, char*, char*, int, int) -> int {
-        auto* t = static_cast<Transfer*>(self);
-        if (t->saving) probe::Mark(8, t->saving->serial);
-        return CURL_PREREQFUNC_OK;
-    });
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    if (o.receiveBufferBytes > 0) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, o.receiveBufferBytes);
     return ok;
 }
 
@@ -246,8 +183,6 @@ WebRequest::Saving::~Saving() {
 
 std::shared_ptr<WebRequest::Saving> WebRequest::Saving::Open(const std::string& path, DownloadWorkers* workers, std::string& cause) {
     auto s = std::make_shared<Saving>();
-    static std::atomic<uint64_t> serials{0};
-    s->serial = ++serials;
     s->path = path;
     s->workers = workers;
     s->hasher = workers->NextHasher();
@@ -290,27 +225,22 @@ void WebRequest::Saving::EndHash() {
     unsigned char out[16];
     unsigned int n = 0;
     if (EVP_DigestFinal_ex(digest, out, &n) == 1 && n == 16) md5 = HexText(out, n);
-    probe::Mark(4, serial);
     workersLeft.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void WebRequest::Saving::EndWrite() {
     // The data start on their way to the disk now; whoever needs them
     // there later waits for less.
-    static bool sfr = !getenv("BX_NOSFR");
-    if (sfr && !failed.load(std::memory_order_relaxed)) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!failed.load(std::memory_order_relaxed)) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0 && !failed.load(std::memory_order_relaxed)) {
         writeError = ErrnoText(errno);
         failed.store(true, std::memory_order_relaxed);
     }
     fd = -1;
-    probe::Mark(5, serial);
     workersLeft.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 bool WebRequest::Transfer::Save(const char* data, size_t n) {
-    static bool nowork = getenv("BX_NOWORK");
-    if (nowork) return true;
     Saving& s = *saving;
     if (s.failed.load(std::memory_order_relaxed)) return false;
     DownloadWorkers* w = s.workers;
@@ -386,7 +316,6 @@ void WebRequestSystem::Add(WebRequest* request) {
         return;
     }
     running[request->_transfer.get()] = request;
-    probe::Mark(0, request->_saving ? request->_saving->serial : 0);
     {
         std::lock_guard<std::mutex> g(lock);
         toAdd.push_back(request->_transfer);
@@ -417,7 +346,6 @@ void WebRequestSystem::Tick() {
         if (it == running.end()) continue;  // aborted meanwhile
         WebRequest* request = it->second;
         running.erase(it);
-        probe::Mark(6, request->_saving ? request->_saving->serial : 0);
         request->EndTransfer(t->result, true);
         if (request->_saving) finishing.push_back(request);
         else request->Complete();
@@ -430,7 +358,6 @@ void WebRequestSystem::CompleteSaved() {
         WebRequest* request = finishing[i];
         if (!request->_saving || request->_saving->done()) {
             finishing.erase(finishing.begin() + static_cast<std::ptrdiff_t>(i));
-            probe::Mark(7, request->_saving ? request->_saving->serial : 0);
             request->Complete();
         } else {
             ++i;
@@ -451,7 +378,6 @@ void WebRequestSystem::Run() {
             return;
         }
         inMulti[t->easy] = t;
-        probe::Mark(1, t->saving ? t->saving->serial : 0);
     };
     // Starts the waiting transfers whose predecessor is answered well and
     // ends those whose predecessor failed; true when one started.
@@ -462,7 +388,7 @@ void WebRequestSystem::Run() {
             auto& p = *t->after;
             bool failed = p.ended ? (p.result != CURLE_OK || p.status != 200)
                                   : p.aborted.load(std::memory_order_relaxed);
-            bool well = AnsweredWell(p.liveStatus.load(std::memory_order_relaxed), p.ended, failed) && (!getenv("BX_SEQ") || p.ended);
+            bool well = AnsweredWell(p.liveStatus.load(std::memory_order_relaxed), p.ended, failed);
             if (!well && !failed && !t->aborted.load(std::memory_order_relaxed)) {
                 ++i;
                 continue;
@@ -521,7 +447,6 @@ void WebRequestSystem::Run() {
             inMulti.erase(it);
             curl_multi_remove_handle(multi, t->easy);
             t->TakeEnd(result);
-            probe::Mark(3, t->saving ? t->saving->serial : 0);
             over.push_back(t);
         }
         bool started = decide();

@@ -89,7 +89,6 @@ int UpdateServer::Start(const std::string& releaseFolder, int port) {
         res.set_content(engine::Json::Dump(reply), "application/json");
     };
     m.server.set_tcp_nodelay(true);  // kept-alive replies go out at once
-    if (getenv("BX_KA")) m.server.set_keep_alive_max_count(atoi(getenv("BX_KA")));
     m.server.Get(R"(/q47(_test)?/q47_main/update\.php)", check);
     m.server.Get(R"(/hotfix/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         auto& m = *_impl;

@@ -260,11 +260,7 @@ void MoveFileInto(const std::string& from, const std::string& root, std::string_
     ::fsync(dir.fd);
 }
 
-void CheckWritablePath(const std::string& root, std::string_view relative) {
-    auto parts = Parts(relative);
-    Fd dir(OpenFolderOfLast(root, parts, false));
-    if (dir.fd >= 0) CheckLast(dir.fd, parts.back(), Join(root, parts, parts.size()));
-}
+void CheckWritablePath(const std::string& root, std::string_view relative) { FileBatch(root).Check(relative); }
 
 // ---- [SECTION] batches ----
 

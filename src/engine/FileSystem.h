@@ -89,7 +89,7 @@ void CheckWritablePath(const std::string& root, std::string_view relative);
 // Many files under one root, reached as the writer reaches them: each folder
 // on their ways is opened once, never through a link, and kept open while
 // the batch lives (a bounded number at a time), so that a check or a move
-// costs a look-up of the file's own name. Check and MoveInto refuse what
+// costs a look-up of the file's own name. Check and Move refuse what
 // CheckWritablePath and MoveFileInto refuse, with their texts; nothing is
 // flushed: the caller flushes the file system once after the batch.
 class FileBatch {
@@ -101,7 +101,8 @@ public:
 
     // As CheckWritablePath(root, relative).
     void Check(std::string_view relative);
-    // True when `relative` is a file (not a link) whose way has no link.
+    // True when `relative` is a file (not a link); a link on its way is
+    // refused as Check refuses it.
     bool IsFile(std::string_view relative);
     // As MoveFileInto(root + "/" + from, root, to), without the folder's
     // flush; `from` is reached without a link too.

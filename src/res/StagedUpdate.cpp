@@ -77,6 +77,8 @@ void RemoveFolder(const std::string& folder) {
 // The moves and the list are renames that reach the disk together, in one
 // flush of the file system before the version is stored; the journal goes
 // only after both, so a power cut before that completes the journal again.
+// Its removal is flushed too: a journal that came back after a later
+// version was stored would set the version back.
 void Apply(const std::string& w, const Journal& j, Steps& step) {
     const std::string folder = std::string(StagedUpdate::FolderName) + "/";
     engine::FileSystem::FileBatch files(w);
@@ -100,6 +102,12 @@ void Apply(const std::string& w, const Journal& j, Steps& step) {
     step("after version");
     std::error_code ec;
     fs::remove(FolderOf(w) + "/" + StagedUpdate::JournalName, ec);
+    try {
+        engine::FileSystem::SyncFileSystem(w);
+    } catch (const std::exception& e) {
+        // The update is in place; at worst its journal is completed again.
+        engine::Debug::LogError(e.what());
+    }
     RemoveFolder(FolderOf(w));
     step("done");
 }

@@ -134,7 +134,8 @@ class Registry:
             if "enum" in (d.key.kind, d.value.kind):
                 fail(line_no, f"{t}: dictionaries of enums are not bound; use their numbers")
             return d
-        m = re.match(r"^(?:System\.)?(Action|Func)(?:<(.*)>)?$", t)
+        # The UI system's callbacks (Engine.Events.UIAction) cross as actions.
+        m = re.match(r"^(?:System\.)?(Action|Func)(?:<(.*)>)?$", t) or re.match(r"^Engine\.Events\.UI(Action)(?:<(.*)>)?$", t)
         if m:
             args = [self.parse(a, line_no) for a in split_top(m.group(2) or "")]
             if m.group(1) == "Func":

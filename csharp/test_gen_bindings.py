@@ -88,6 +88,14 @@ class Output(unittest.TestCase):
         self.assertIn("public enum Mode { Off = 0, On = 5 }", cs)
         self.assertIn('static_assert(static_cast<int64_t>(bx::Mode::On) == 5, "enum Ns.Mode: On is not 5");', h)
 
+    def test_ui_actions_cross_as_delegates_of_their_own_type(self):
+        code, err, (cs, h, cpp) = run(HEAD + "method BXSocket | void On(Engine.Events.UIAction<int> call) | On\n"
+                                             "method BXSocket | Engine.Events.UIAction Back() | Back\n")
+        self.assertEqual(code, 0, err)
+        self.assertIn("static extern void On__0(long self, Engine.Events.UIAction<int> call, long call__key);", cs)
+        self.assertIn("new Engine.Events.UIAction(nc__.Act0)", cs)
+        self.assertIn("bx::binding::DelegateArg(a0, a0_key)", cpp)
+
 
 if __name__ == "__main__":
     unittest.main()

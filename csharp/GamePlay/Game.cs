@@ -5,7 +5,10 @@
 // session. On the way it tours the framework: a data asset and a template
 // clone from the bundles, a row of the keyed database shipped beside them, a
 // hint from a pool, the server list over HTTP, a road on a small map and the
-// platform's name, each with a log line "GamePlay ...". It shows three texts:
+// platform's name, each with a log line "GamePlay ...". Its UI tour reads
+// the screen's class and game area, wires a menu button that the player
+// clicks through its input, starts an ambient sound, loads a localized
+// sprite and sets a model's press callbacks. It shows three texts:
 // a translated label, a rich text with a link and an Arabic label laid out
 // right to left. A script component on its own object keeps the session's
 // clock: a routine that counts the session's seconds and a timer it holds by
@@ -115,7 +118,52 @@ public class Game {
         TourDatabase();
         TourHint();
         TourRoad();
+        TourMapCamera();
         TourHttp();
+        TourUi();
+    }
+
+    // ---- the UI tour ----
+
+    bool _clicked;
+
+    void TourUi() {
+        var centre = ScreenAdapt.ScreenPixPosToAnchorPos(new Engine.Vector2(Engine.Screen.width / 2f, Engine.Screen.height / 2f));
+        Engine.Debug.Log("GamePlay screen: " + ScreenAdapt.Resolution + ", design aspect " + ScreenAdapt.DesignAspect.ToString("F4")
+                         + ", game area " + ScreenAdapt.RealWidth + "x" + ScreenAdapt.RealHeight
+                         + " at " + ScreenAdapt.RealOrigin.x + "," + ScreenAdapt.RealOrigin.y
+                         + ", centre " + centre.x.ToString("F1") + "," + centre.y.ToString("F1"));
+
+        // A menu button, clicked by the player's input.
+        Engine.GameObject menu = BXResources.LoadInstance("pfb_GamePlayMenu");
+        BXButton start = UguiExtension.Find<BXButton>(menu.transform, "Start", true);
+        start.SoundId = "sound/click";
+        UguiExtension.SetListener(start.onClick, OnStartClicked);
+        start.SetPointerDown(e => {
+            if (!_clicked) Engine.Debug.Log("GamePlay button: pressed at " + e.position.x + "," + e.position.y);
+        });
+        var at = ((Engine.RectTransform)start.transform).anchoredPosition;
+        Engine.Debug.Log("GamePlay button: ready at " + at.x + "," + at.y);
+
+        // An ambient loop on its channel, at half the ambient scale.
+        AudioManager audio = AudioManager.Instace;
+        audio.AmbientVolume = 0.5f;
+        audio.PlaySound(BXAudioType.AS_Ambient, "amb/birds", 0.8f);
+        Engine.Debug.Log("GamePlay sound: amb/birds on " + BXAudioType.AS_Ambient + " (ambient scale " + audio.AmbientVolume + ")");
+
+        Engine.Sprite flag = LocalizationImageLoader.LoadLocalizationSprite("gp_flag");
+        Engine.Debug.Log("GamePlay localized sprite: " + (flag == null ? "none" : flag.name));
+
+        var model = new Engine.GameObject("GamePlay model").AddComponent<ModelClick>();
+        model.PressDownCallback = p => Engine.Debug.Log("GamePlay model pressed at " + p.x + "," + p.y);
+        model.PressUpCallback = p => Engine.Debug.Log("GamePlay model released at " + p.x + "," + p.y);
+        Engine.Debug.Log("GamePlay model: press callbacks " + (model.PressUpCallback != null ? "set" : "missing"));
+    }
+
+    void OnStartClicked() {
+        if (_clicked) return;
+        _clicked = true;
+        Engine.Debug.Log("GamePlay button: clicked");
     }
 
     // A data asset and a clone of a template, both from the bundles.
@@ -189,6 +237,20 @@ public class Game {
             Engine.Debug.Log("GamePlay road to 3,2: " + road.path + " (cost " + road.Edge + ")");
         else
             Engine.Debug.LogWarning("GamePlay road to 3,2: none");
+    }
+
+    // The map camera of the bundles looks at cell 3,2 from height 40 (zoom class 1); the
+    // ground point under the centre of the screen is that cell's centre.
+    void TourMapCamera() {
+        BXResources.LoadInstance("pfb_MapCamera");
+        _MapTouchMovePer map = _MapTouchMovePer.Instance;
+        if (map == null) { Engine.Debug.LogWarning("GamePlay map camera: missing"); return; }
+        map.MapScaleEvent.AddListener(c => Engine.Debug.Log("GamePlay map zoom class " + c));
+        Engine.Vector3 cell = GLobal.GetWorldPosByMapPos(new Engine.Vector3(3, 0, 2));
+        map.MoveToMapWithY(new Engine.Vector3(cell.x, 40, cell.z), 0, () => {
+            Engine.Vector3 ground = map.GetPointInScreenCenter();
+            Engine.Debug.Log("GamePlay map camera over 3,2: ground " + ground.x.ToString("F2") + "," + ground.z.ToString("F2"));
+        });
     }
 
     // The server list from the HTTP services of the chosen server.

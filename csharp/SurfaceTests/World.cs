@@ -93,4 +93,73 @@ namespace SurfaceTests {
             Check.Throws<NullReferenceException>(() => search.Search("0,0", 1, out roads, new List<MapArmyInMainProj>(), points, 0, 0, 0), "a cell without its point record");
         }
     }
+    // The map and city cameras as the gameplay code reaches them; the driver
+    // builds the scene, feeds the touches and checks the native side.
+    public static class Cameras {
+        static readonly List<string> s_events = new List<string>();
+        // One decimal; what rounds to zero is written 0.0 (no sign).
+        static string F(float v) {
+            return Math.Abs(v) < 0.05f ? "0.0" : v.ToString("F1", System.Globalization.CultureInfo.InvariantCulture);
+        }
+        static string P(Vector3 p) { return F(p.x) + "," + F(p.y) + "," + F(p.z); }
+
+        public static void Reach() {
+            _MapTouchMovePer map = _MapTouchMovePer.Instance;
+            Check.True(map != null, "the scene's map camera");
+            Check.Eq("MapCamera", map.Camera.gameObject.name, "its camera");
+            Check.True(map.GetComponent(typeof(_MapTouchMovePer)) != null, "found as a component");
+            Check.Eq(-100f, map.MinX, "MinX");
+            Check.Eq(120f, map.MaxY, "MaxY");
+            // New bounds take effect through CaculParam: the camera stands at their centre at MinY.
+            map.MinX = -40; map.MaxX = 60; map.MinZ = -10; map.MaxZ = 30; map.MinY = 25;
+            map.CaculParam();
+            Check.Eq("10.0,25.0,10.0", P(map.transform.position), "the centre of the new bounds");
+            map.MinX = -100; map.MaxX = 100; map.MinZ = -200; map.MaxZ = 200; map.MinY = 20;
+            map.CaculParam();
+            _CityTouchMovePer city = _CityTouchMovePer.Instance;
+            Check.Eq("CityCamera", city.Camera.gameObject.name, "the city camera");
+            Check.Eq("1.0,5.7,0.0", P(city.GetPosOffset()), "the city offset");
+        }
+
+        public static void Listen() {
+            s_events.Clear();
+            _MapTouchMovePer map = _MapTouchMovePer.Instance;
+            map.MoveEvent.AddListener(() => s_events.Add("move"));
+            map.MapClickEvent.AddListener(p => s_events.Add("click " + P(p)));
+            map.MapScaleEvent.AddListener(c => s_events.Add("class " + c));
+            map.MoveEvent.AddListener(null);
+        }
+
+        // The events since the last call, and where the camera and the ground under the centre are.
+        public static string Events() {
+            string text = string.Join("|", s_events.ToArray());
+            s_events.Clear();
+            return text;
+        }
+        public static string Where() {
+            _MapTouchMovePer map = _MapTouchMovePer.Instance;
+            return P(map.transform.position) + " over " + P(map.GetPointInScreenCenter());
+        }
+
+        public static void Moves() {
+            _MapTouchMovePer map = _MapTouchMovePer.Instance;
+            map.MoveToMapWithY(new Vector3(10, 70, 30), 0, () => s_events.Add("done"));
+            Check.Eq("class 1|move|done", Events(), "at once: the zoom class first, then the move, then the callback");
+            Check.True(Where().EndsWith(" over 10.0,0.0,30.0"), "looking at the map point: " + Where());
+            map.MoveToMapWithMaxY(new Vector3(0, 0, 0));
+            Check.Eq(120f, map.transform.position.y, "MaxY");
+            map.MoveToMapWithMinY(new Vector3(0, 0, 0));
+            Check.Eq(20f, map.transform.position.y, "MinY");
+            map.MoveToMap(new Vector3(-20, 999, 5));
+            Check.Eq(20f, map.transform.position.y, "the present height");
+            Check.Eq("class 2|move|class 0|move|move", Events(), "two class changes and three moves");
+            Check.Throws<NullReferenceException>(() => map.MoveToCity(Vector3.zero, Vector3.zero, 0.6f, null, true, 90),
+                                                 "a turn without the object to turn");
+        }
+
+        // A tweened move: the callback runs when it completes, frames later.
+        public static void StartTweenedMove() {
+            _MapTouchMovePer.Instance.MoveToMap(new Vector3(30, 0, -40), 0.5f, () => s_events.Add("arrived"));
+        }
+    }
 }

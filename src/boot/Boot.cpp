@@ -10,6 +10,7 @@
 #include "engine/CrashReporter.h"
 #include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
+#include "engine/Layers.h"
 #include "engine/LogConsole.h"
 #include "engine/SceneManager.h"
 #include "hotfix/BXGameService.h"
@@ -110,6 +111,8 @@ void PrepareRun(const FirstSceneOptions& options) {
 }
 
 void BuildFirstScene(const FirstSceneOptions& options) {
+    // The game's own physics layer: the world map's camera finds the ground on it.
+    engine::LayerMask::SetLayerName(8, "GROUND");
     engine::GameObject* console = nullptr;
     if (options.withLogConsole) {
         console = engine::GameObject::Create("Reporter");

@@ -122,6 +122,13 @@ class RenderTexture : public Texture {
     BX_ASSET_TYPE(RenderTexture)
     int depth = 0;  // bits of the depth buffer; 0 for none
     RenderTextureFormat format = RenderTextureFormat::ARGB32;
+
+    // Temporary textures from the running engine's pool (engine/Graphics.h):
+    // one of this size, depth buffer and format, reused when a released one
+    // matches; given back with ReleaseTemporary.
+    static RenderTexture* GetTemporary(int width, int height, int depthBuffer = 0,
+                                       RenderTextureFormat format = RenderTextureFormat::Default);
+    static void ReleaseTemporary(RenderTexture* texture);
 };
 
 class Sprite : public Asset {

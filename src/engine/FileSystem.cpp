@@ -96,10 +96,9 @@ std::string Join(const std::string& root, const std::vector<std::string>& parts,
     return out;
 }
 
-// The folder that holds the last part, opened part by part from the root
-// without following links. With `create`, missing folders are made; without
-// it, a missing folder gives -1 (nothing on the way is a link).
-int OpenFolderOfLast(const std::string& root, const std::vector<std::string>& parts, bool create) {
+// The root folder, created with `create` when missing; -1 when missing
+// without it.
+int OpenRoot(const std::string& root, bool create) {
     const std::string rootPath = root.empty() ? "." : root;
     Fd dir(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0 && errno == ENOENT) {
@@ -109,23 +108,36 @@ int OpenFolderOfLast(const std::string& root, const std::vector<std::string>& pa
         dir = Fd(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
     if (dir.fd < 0) Fail(rootPath, errno);
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        const char* part = parts[i].c_str();
-        int next = ::openat(dir.fd, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 && errno == ENOENT) {
-            if (!create) return -1;
-            if (::mkdirat(dir.fd, part, 0755) != 0 && errno != EEXIST) Fail(Join(root, parts, i + 1), errno);
-            next = ::openat(dir.fd, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        }
-        if (next < 0) {
-            int error = errno;
-            struct stat st {};
-            if (::fstatat(dir.fd, part, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-                RefuseLink(Join(root, parts, i + 1));
-            Fail(Join(root, parts, i + 1), error);
-        }
-        dir = Fd(next);
+    return dir.Release();
+}
+
+// Folder i of `parts` (whose way is parts 0..i) in its opened parent, never
+// through a link; created with `create` when missing, -1 when missing
+// without it.
+int OpenPart(int parent, const std::string& root, const std::vector<std::string>& parts, size_t i, bool create) {
+    const char* part = parts[i].c_str();
+    int next = ::openat(parent, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && errno == ENOENT) {
+        if (!create) return -1;
+        if (::mkdirat(parent, part, 0755) != 0 && errno != EEXIST) Fail(Join(root, parts, i + 1), errno);
+        next = ::openat(parent, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
+    if (next < 0) {
+        int error = errno;
+        struct stat st {};
+        if (::fstatat(parent, part, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            RefuseLink(Join(root, parts, i + 1));
+        Fail(Join(root, parts, i + 1), error);
+    }
+    return next;
+}
+
+// The folder that holds the last part, opened part by part from the root
+// without following links. With `create`, missing folders are made; without
+// it, a missing folder gives -1 (nothing on the way is a link).
+int OpenFolderOfLast(const std::string& root, const std::vector<std::string>& parts, bool create) {
+    Fd dir(OpenRoot(root, create));
+    for (size_t i = 0; dir.fd >= 0 && i + 1 < parts.size(); ++i) dir = Fd(OpenPart(dir.fd, root, parts, i, create));
     return dir.Release();
 }
 
@@ -209,10 +221,10 @@ void AtomicWriter::Write(const void* data, size_t size) {
     }
 }
 
-void AtomicWriter::Commit() {
+void AtomicWriter::Commit(Flush flush) {
     if (_fd < 0) throw InvalidOperationException("the file " + _path + " is no longer open for writing");
     int error = 0;
-    if (::fsync(_fd) != 0) error = errno;
+    if (flush == Flush::Now && ::fsync(_fd) != 0) error = errno;
     if (::close(_fd) != 0 && !error) error = errno;
     _fd = -1;
     if (!error && ::renameat(_dirFd, _tmpName.c_str(), _dirFd, _name.c_str()) != 0) error = errno;
@@ -221,20 +233,20 @@ void AtomicWriter::Commit() {
         Fail(_path, error);
     }
     _committed = true;
-    ::fsync(_dirFd);
+    if (flush != Flush::Later) ::fsync(_dirFd);
     Discard();
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+void WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush) {
     AtomicWriter writer(path);
     writer.Write(bytes);
-    writer.Commit();
+    writer.Commit(flush);
 }
 
-void WriteFileAtomic(const std::string& root, std::string_view relative, std::string_view bytes) {
+void WriteFileAtomic(const std::string& root, std::string_view relative, std::string_view bytes, Flush flush) {
     AtomicWriter writer(root, relative);
     writer.Write(bytes);
-    writer.Commit();
+    writer.Commit(flush);
 }
 
 // ---- [SECTION] moves, checks, reads ----
@@ -248,15 +260,81 @@ void MoveFileInto(const std::string& from, const std::string& root, std::string_
     ::fsync(dir.fd);
 }
 
-void CheckWritablePath(const std::string& root, std::string_view relative) {
+void CheckWritablePath(const std::string& root, std::string_view relative) { FileBatch(root).Check(relative); }
+
+// ---- [SECTION] batches ----
+
+namespace {
+// Folders a batch keeps open at most; past it they are opened again as needed.
+constexpr size_t kBatchFolders = 64;
+
+std::string FolderKey(const std::vector<std::string>& parts, size_t count) {
+    std::string key;
+    for (size_t i = 0; i < count; ++i) {
+        if (i) key.push_back('/');
+        key += parts[i];
+    }
+    return key;
+}
+}  // namespace
+
+FileBatch::FileBatch(std::string root) : _root(std::move(root)) {}
+
+FileBatch::~FileBatch() { CloseAll(); }
+
+void FileBatch::CloseAll() noexcept {
+    for (auto& [key, fd] : _folders)
+        if (fd >= 0) ::close(fd);
+    _folders.clear();
+}
+
+int FileBatch::Folder(const std::vector<std::string>& parts, size_t count, bool create) {
+    std::string key = FolderKey(parts, count);
+    auto it = _folders.find(key);
+    if (it != _folders.end() && (it->second >= 0 || !create)) return it->second;
+    Fd dir;
+    if (count == 0) {
+        dir = Fd(OpenRoot(_root, create));
+    } else {
+        int parent = Folder(parts, count - 1, create);
+        if (parent >= 0) dir = Fd(OpenPart(parent, _root, parts, count - 1, create));
+    }
+    int fd = dir.Release();
+    _folders[key] = fd;
+    return fd;
+}
+
+void FileBatch::Check(std::string_view relative) {
     auto parts = Parts(relative);
-    Fd dir(OpenFolderOfLast(root, parts, false));
-    if (dir.fd >= 0) CheckLast(dir.fd, parts.back(), Join(root, parts, parts.size()));
+    if (_folders.size() > kBatchFolders) CloseAll();
+    int dir = Folder(parts, parts.size() - 1, false);
+    if (dir >= 0) CheckLast(dir, parts.back(), Join(_root, parts, parts.size()));
+}
+
+bool FileBatch::IsFile(std::string_view relative) {
+    auto parts = Parts(relative);
+    if (_folders.size() > kBatchFolders) CloseAll();
+    int dir = Folder(parts, parts.size() - 1, false);
+    struct stat st {};
+    return dir >= 0 && ::fstatat(dir, parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+void FileBatch::Move(std::string_view from, std::string_view to) {
+    auto source = Parts(from);
+    auto parts = Parts(to);
+    if (_folders.size() > kBatchFolders) CloseAll();
+    const std::string path = Join(_root, parts, parts.size());
+    int sourceDir = Folder(source, source.size() - 1, false);
+    if (sourceDir < 0) Fail(Join(_root, source, source.size()), ENOENT);
+    int dir = Folder(parts, parts.size() - 1, true);
+    CheckLast(dir, parts.back(), path);
+    if (::renameat(sourceDir, source.back().c_str(), dir, parts.back().c_str()) != 0) Fail(path, errno);
 }
 
 void SyncFileSystem(const std::string& folder) {
     Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.fd >= 0) ::syncfs(fd.fd);
+    if (fd.fd < 0) throw IOException("cannot flush the file system of " + folder + ": " + ErrnoText(errno));
+    if (::syncfs(fd.fd) != 0) throw IOException("cannot flush the file system of " + folder + ": " + ErrnoText(errno));
 }
 
 std::string ReadFile(const std::string& path) {

@@ -66,7 +66,8 @@ struct WebRequest::Transfer {
     // they go to the workers.
     static constexpr size_t kChunkBytes = 256 * 1024;
     bool Save(const char* data, size_t n);
-    void PostGathered();
+    // The gathered bytes go to the workers; with `last`, the body's end too (once).
+    void PostGathered(bool last);
 
     // The end of the transfer, read off the library's handle.
     void TakeEnd(CURLcode code);
@@ -106,9 +107,6 @@ struct WebRequest::Saving {
     void EndHash();
 
     void EndWrite();
-
-    // Posts the workers' last jobs (once).
-    void Close(const std::shared_ptr<Saving>& self);
 
     bool done() const { return workersLeft.load(std::memory_order_acquire) == 0; }
 };

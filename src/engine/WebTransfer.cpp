@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 // them all on the library's multi interface; saved bodies are hashed and
 // written by download workers off that thread.
 namespace engine {
-
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -108,7 +108,10 @@ bool WebRequest::Transfer::AttachForm(const WebForm& form) {
 // when it goes away run before it ends.
 class SerialWorker {
 public:
-    SerialWorker() : _thread([this] { Run(); }) {}
+    explicit SerialWorker(const char* name) : _thread([this, name] {
+        ::pthread_setname_np(::pthread_self(), name);
+        Run();
+    }) {}
     ~SerialWorker() {
         {
             std::lock_guard<std::mutex> g(_lock);
@@ -167,8 +170,8 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
 // stays under it.
 struct DownloadWorkers {
     std::atomic<size_t> backlog{0};
-    SerialWorker hashers[2];
-    SerialWorker writer;
+    SerialWorker hashers[2]{SerialWorker("bx-hash"), SerialWorker("bx-hash")};
+    SerialWorker writer{"bx-write"};
     unsigned turn = 0;  // main thread
     SerialWorker* NextHasher() { return &hashers[turn++ % 2]; }
 };
@@ -237,12 +240,6 @@ void WebRequest::Saving::EndWrite() {
     workersLeft.fetch_sub(1, std::memory_order_acq_rel);
 }
 
-void WebRequest::Saving::Close(const std::shared_ptr<Saving>& self) {
-    if (closing) return;
-    closing = true;
-    hasher->Post([self] { self->EndHash(); });
-    workers->writer.Post([self] { self->EndWrite(); });
-}
 bool WebRequest::Transfer::Save(const char* data, size_t n) {
     Saving& s = *saving;
     if (s.failed.load(std::memory_order_relaxed)) return false;
@@ -253,29 +250,36 @@ bool WebRequest::Transfer::Save(const char* data, size_t n) {
     }
     if (gathered.capacity() < kChunkBytes) gathered.reserve(kChunkBytes);
     gathered.append(data, n);
-    if (gathered.size() >= kChunkBytes) PostGathered();
+    if (gathered.size() >= kChunkBytes) PostGathered(false);
     return true;
 }
 
-void WebRequest::Transfer::PostGathered() {
-    if (gathered.empty() || !saving) return;
+void WebRequest::Transfer::PostGathered(bool last) {
+    if (!saving || saving->closing || (gathered.empty() && !last)) return;
+    saving->closing = last;
     DownloadWorkers* w = saving->workers;
     auto chunk = std::make_shared<const std::string>(std::move(gathered));
     gathered = std::string();
     w->backlog.fetch_add(2 * chunk->size(), std::memory_order_relaxed);
-    saving->hasher->Post([self = saving, chunk, w] {
+    // The last bytes and the end go in one job per worker: one wake-up each.
+    saving->hasher->Post([self = saving, chunk, w, last] {
         self->Hash(*chunk);
         w->backlog.fetch_sub(chunk->size(), std::memory_order_relaxed);
+        if (last) self->EndHash();
     });
-    w->writer.Post([self = saving, chunk, w] {
+    w->writer.Post([self = saving, chunk, w, last] {
         self->Write(*chunk);
         w->backlog.fetch_sub(chunk->size(), std::memory_order_relaxed);
+        if (last) self->EndWrite();
     });
 }
 // ---- [SECTION] the engine's web-request system ------------------------------------
 
 WebRequestSystem::WebRequestSystem() : multi(curl_multi_init()) {
-    if (multi) thread = std::thread([this] { Run(); });
+    if (multi) thread = std::thread([this] {
+        ::pthread_setname_np(::pthread_self(), "bx-web");
+        Run();
+    });
 }
 
 WebRequestSystem::~WebRequestSystem() {
@@ -361,11 +365,7 @@ void WebRequestSystem::CompleteSaved() {
     }
 }
 
-void WebRequestSystem::Close(WebRequest::Transfer& t) {
-    if (!t.saving) return;
-    t.PostGathered();
-    t.saving->Close(t.saving);
-}
+void WebRequestSystem::Close(WebRequest::Transfer& t) { t.PostGathered(true); }
 
 void WebRequestSystem::Run() {
     std::map<CURL*, std::shared_ptr<WebRequest::Transfer>> inMulti;
@@ -450,13 +450,15 @@ void WebRequestSystem::Run() {
             over.push_back(t);
         }
         bool started = decide();
+        // The next request goes out before the ended bodies go on to the workers.
+        if (started) curl_multi_perform(multi, &stillRunning);
         for (auto& t : over) Close(*t);
         if (!over.empty()) {
             std::lock_guard<std::mutex> g(lock);
             for (auto& t : over) ended.push_back(std::move(t));
         }
         over.clear();
-        if (started) continue;  // its request goes out now
+        if (started) continue;
         bool anyPaused = false;
         for (auto& [easy, t] : inMulti) anyPaused = anyPaused || t->paused;
         curl_multi_poll(multi, nullptr, 0, anyPaused ? 1 : 1000, nullptr);

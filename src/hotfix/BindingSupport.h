@@ -34,6 +34,7 @@
 #include "engine/Delegate.h"
 #include "engine/Exceptions.h"
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 #include "hotfix/ValueBinders.h"
 #include "script/Domain.h"
 #include "script/Interop.h"
@@ -212,14 +213,18 @@ script::RawObject* Ret(const Part<T>& part) {
     return script::NativeObjects::Wrap(PartRef(part.owner, part.part), Bound<T>::kClass);
 }
 
-// The transform is a part of its object.
+// The transform is a part of its object; the transform of a UI object (one
+// with a rect transform) is a script RectTransform.
 template <>
 struct Bound<engine::Transform> {
     static constexpr Holding kHolding = Holding::Part;
     static constexpr const char* kName = "Transform";
     static constexpr const char* kClass = "Engine.Transform";
     static engine::Transform* From(void* raw) { return static_cast<engine::Transform*>(raw); }
-    static std::string ClassOf(const void*) { return kClass; }
+    static std::string ClassOf(const void* raw) {
+        auto* o = raw ? static_cast<const engine::Transform*>(raw)->gameObject() : nullptr;
+        return o && o->GetComponent<engine::RectTransform>() ? "Engine.RectTransform" : kClass;
+    }
     static script::NativeRef Ref(engine::Transform* t) { return t ? PartRef(t->gameObject(), t) : script::NativeRef(); }
 };
 

@@ -1,5 +1,7 @@
 #include "net/BXHttp.h"
 
+#include "net/BXServerConfig.h"
+
 #include "net/NetworkConfig.h"
 
 #include <openssl/crypto.h>
@@ -64,10 +66,10 @@ void BXHttp::Send(const std::optional<std::string>& loadingText, const std::stri
 
 void BXHttp::Send(const std::optional<std::string>& loadingText, const std::string& url, Callback callBack,
                   const engine::WebRequestOptions& options) {
-    BXDebug::Log("http send url: " + url);
     auto state = std::make_shared<RequestState>();
     state->loadingText = loadingText;
-    state->url = url;
+    state->url = BXServerConfig::MaskForLog(url);  // texts never show an access value
+    BXDebug::Log("http send url: " + state->url);
     state->callback = std::move(callBack);
     state->request = engine::WebRequest::Get(url, options);
     Launch(std::move(state));
@@ -75,10 +77,10 @@ void BXHttp::Send(const std::optional<std::string>& loadingText, const std::stri
 
 void BXHttp::Post(const std::optional<std::string>& loadingText, const std::string& url, const std::string& data,
                   Callback callback) {
-    BXDebug::Log("http send url: " + url);
     auto state = std::make_shared<RequestState>();
     state->loadingText = loadingText;
-    state->url = url;
+    state->url = BXServerConfig::MaskForLog(url);  // texts never show an access value
+    BXDebug::Log("http send url: " + state->url);
     state->callback = std::move(callback);
     state->isPost = true;
     engine::WebForm form;

@@ -185,7 +185,11 @@ engine::Routine Downloader::SavingRoutine(std::vector<std::string> urls, std::ve
     // Each GET is sent after the one before: it goes out once that one is
     // answered with 200, and not at all when that one fails.
     auto canStart = [&] {
-        return next < count && pending.size() < kSavingAhead && (pending.empty() || !Failed(*pending.back().first));
+        if (next >= count || pending.size() >= kSavingHeld) return false;
+        if (!pending.empty() && Failed(*pending.back().first)) return false;
+        size_t transferring = 0;
+        for (auto it = pending.rbegin(); it != pending.rend() && !it->first->transferEnded(); ++it) ++transferring;
+        return transferring < kSavingAhead;
     };
     for (size_t i = 0; i < count; ++i) {
         for (;;) {

@@ -13,7 +13,9 @@
 // Saving downloads overlap: the next GET goes out as soon as the previous
 // one is answered with 200 (not at all when it fails), while that body is
 // still arriving or being hashed and written; at most kSavingAhead GETs are
-// sent and not yet handed over. The
+// sent whose transfers have not ended, and at most kSavingHeld sent and not
+// yet handed over (ended transfers whose bodies are still being hashed and
+// written do not hold the next GETs back). The
 // answers keep their order: onOneFinish(i) answers before result i+1 is
 // handed over, and a "stop" aborts the GETs already started and removes
 // their files. The file of a failed GET is removed too; the file of a good
@@ -43,6 +45,7 @@ class Downloader : public engine::Component {
 public:
     static constexpr const char* TemplateName = "pfb_Downloader";
     static constexpr size_t kSavingAhead = 8;
+    static constexpr size_t kSavingHeld = 64;
     // The whole-transfer time-out of a saved download grows by one second
     // per this many listed bytes.
     static constexpr int64_t kSlowestBytesPerSecond = 16 * 1024;

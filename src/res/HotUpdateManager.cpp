@@ -243,7 +243,7 @@ void HotUpdateManager::DownLoadFiles(const P_UpdateData& data, bool isForce, OnU
     }
     int64_t total = 0;
     for (auto& record : updateList) {
-        engine::Debug::Log(engine::FormatText("hotPatch: {0} = {1}", record.Path(), record.Size()));
+        engine::Debug::Log("hotPatch: " + record.Path() + " = " + std::to_string(record.Size()));
         total += record.Size() > 0 ? record.Size() : 0;
     }
     if (engine::Network::internetReachability() == engine::NetworkReachability::ReachableViaLocalAreaNetwork) {
@@ -276,11 +276,14 @@ void HotUpdateManager::Download(const P_UpdateData& data, const std::vector<Hotf
     std::optional<std::string> refused;
     try {
         staged = std::make_shared<StagedUpdate>(w);
+        engine::FileSystem::FileBatch targets(w);
+        urls.reserve(patches.size());
+        files.reserve(patches.size());
         for (size_t i = 0; i < patches.size(); ++i) {
-            engine::FileSystem::CheckWritablePath(w, patches[i].Path());
-            std::string url = engine::FormatText("{0}/{1}", data.url_hotfix, patches[i].Path());
+            targets.Check(patches[i].Path());
+            std::string url = data.url_hotfix + "/" + patches[i].Path();
             engine::Debug::Log("need download: " + url);
-            urls.push_back(url);
+            urls.push_back(std::move(url));
             files.push_back(staged->StagedFile(i));
         }
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "res/StagedUpdate.h"
 
 #include <filesystem>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "engine/Exceptions.h"
@@ -22,9 +23,9 @@ StagedUpdate::StepHook& Hook() {
 
 struct Steps {
     int next = 1;
-    void operator()(const std::string& what) {
+    void operator()(std::string_view what, std::string_view path = {}) {
         int step = next++;
-        if (auto& hook = Hook()) hook(step, what);
+        if (auto& hook = Hook()) hook(step, std::string(what).append(path));
     }
 };
 
@@ -73,29 +74,41 @@ void RemoveFolder(const std::string& folder) {
 }
 
 // Step 3 of a commit; each part is skipped when it was done before a kill.
+// The moves and the list are renames that reach the disk together, in one
+// flush of the file system before the version is stored; the journal goes
+// only after both, so a power cut before that completes the journal again.
+// Its removal is flushed too: a journal that came back after a later
+// version was stored would set the version back.
 void Apply(const std::string& w, const Journal& j, Steps& step) {
-    const std::string folder = FolderOf(w);
+    const std::string folder = std::string(StagedUpdate::FolderName) + "/";
+    engine::FileSystem::FileBatch files(w);
     for (auto& f : j.files) {
-        step("before move " + f.path);
-        std::string staged = folder + "/" + f.staged;
-        if (IsFile(staged)) {
+        step("before move ", f.path);
+        std::string staged = folder + f.staged;
+        if (files.IsFile(staged)) {
             BxResUnit::UnloadBundleByFileName(w + "/" + f.path);
-            engine::FileSystem::MoveFileInto(staged, w, f.path);
+            files.Move(staged, f.path);
         }
-        step("after move " + f.path);
+        step("after move ", f.path);
     }
     step("before list");
-    std::string list = folder + "/" + HotfixMetaInfo::FileListName;
-    if (IsFile(list)) engine::FileSystem::MoveFileInto(list, w, HotfixMetaInfo::FileListName);
+    std::string list = folder + HotfixMetaInfo::FileListName;
+    if (files.IsFile(list)) files.Move(list, HotfixMetaInfo::FileListName);
+    engine::FileSystem::SyncFileSystem(w);
     step("after list");
     step("before version");
     VersionManager::SetVersion(j.version);
     engine::PlayerPrefs::Save();
     step("after version");
     std::error_code ec;
-    fs::remove(folder + "/" + StagedUpdate::JournalName, ec);
-    engine::FileSystem::SyncFileSystem(w);
-    RemoveFolder(folder);
+    fs::remove(FolderOf(w) + "/" + StagedUpdate::JournalName, ec);
+    try {
+        engine::FileSystem::SyncFileSystem(w);
+    } catch (const std::exception& e) {
+        // The update is in place; at worst its journal is completed again.
+        engine::Debug::LogError(e.what());
+    }
+    RemoveFolder(FolderOf(w));
     step("done");
 }
 }  // namespace
@@ -117,16 +130,26 @@ void StagedUpdate::Commit(const std::vector<HotfixMetaInfo>& files, const std::s
                           const std::string& newver) {
     Steps step;
     Journal journal{newver, {}};
+    engine::FileSystem::FileBatch targets(_writableDir);
+    const std::string folder = std::string(FolderName) + "/";
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!IsFile(StagedFile(i))) throw engine::IOException("the staged file of " + files[i].Path() + " is missing");
-        engine::FileSystem::CheckWritablePath(_writableDir, files[i].Path());
-        journal.files.push_back({std::to_string(i), files[i].Path()});
+        std::string staged = std::to_string(i);
+        if (!targets.IsFile(folder + staged))
+            throw engine::IOException("the staged file of " + files[i].Path() + " is missing");
+        targets.Check(files[i].Path());
+        journal.files.push_back({std::move(staged), files[i].Path()});
     }
-    engine::FileSystem::CheckWritablePath(_writableDir, HotfixMetaInfo::FileListName);
-    engine::FileSystem::WriteFileAtomic(_folder, HotfixMetaInfo::FileListName, mergedList);
+    targets.Check(HotfixMetaInfo::FileListName);
+    // The staged files, the merged list and the journal's bytes reach the
+    // disk in one flush; the journal's name is given to it only after that,
+    // so a journal always names files that are whole on the disk.
+    engine::FileSystem::WriteFileAtomic(_folder, HotfixMetaInfo::FileListName, mergedList,
+                                        engine::FileSystem::Flush::Later);
+    engine::FileSystem::AtomicWriter journalFile(_folder, JournalName);
+    journalFile.Write(JournalText(journal));
     engine::FileSystem::SyncFileSystem(_writableDir);
     step("staged");
-    engine::FileSystem::WriteFileAtomic(_folder, JournalName, JournalText(journal));
+    journalFile.Commit(engine::FileSystem::Flush::NameOnly);
     _journalWritten = true;
     step("journal written");
     Apply(_writableDir, journal, step);

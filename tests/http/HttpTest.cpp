@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +58,7 @@ protected:
     void TearDown() override {
         server.Stop();
         EngineFixture::TearDown();
+        if (silent >= 0) ::close(silent);
     }
 
     std::string Url(const std::string& script, const std::string& query) {
@@ -89,6 +95,25 @@ protected:
         slow.slowChunks = chunks;
         server.FailOn("", slow);
     }
+
+    // The address of a loopback port that takes connections and never
+    // answers them: a request there stays on its way until it is aborted.
+    std::string SilentUrl() {
+        if (silent < 0) {
+            silent = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof addr;
+            EXPECT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            EXPECT_EQ(::listen(silent, 8), 0);
+            EXPECT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+            silentPort = ntohs(addr.sin_port);
+        }
+        return "http://127.0.0.1:" + std::to_string(silentPort) + "/q47/q47_main/update.php?func=checkver";
+    }
+    int silent = -1;
+    int silentPort = 0;
 
     // A port that nothing listens on.
     int ClosedPort() {
@@ -179,6 +204,17 @@ TEST_F(Http, UnknownAddressIs404) {
     http->Send(std::nullopt, url, Into(a));
     ASSERT_TRUE(RunUntil([&] { return a.calls > 0; }));
     EXPECT_EQ(a.error.value_or(""), "http error: url=" + url + ",\n responseCode=404");
+}
+
+TEST_F(Http, AccessValuesNeverReachTheLogOrTheErrorText) {
+    Answer a;
+    std::string url = server.BaseUrl() + "/q47/q47_main/nothing.php?func=serverlist&isLocal=s3cr3t%2Bvalue";
+    http->Send(std::nullopt, url, Into(a));
+    ASSERT_TRUE(RunUntil([&] { return a.calls > 0; }));
+    std::string shown = server.BaseUrl() + "/q47/q47_main/nothing.php?func=serverlist&isLocal=***";
+    EXPECT_EQ(a.error.value_or(""), "http error: url=" + shown + ",\n responseCode=404");
+    EXPECT_TRUE(log->Contains("http send url: " + shown));
+    EXPECT_FALSE(log->Contains("s3cr3t"));
 }
 
 TEST_F(Http, RefusedConnectionIsATransportError) {
@@ -539,10 +575,9 @@ TEST_F(Http, ARequestSentAfterAnotherGoesOnlyWhenThatOneIsAnswered200) {
 }
 
 TEST_F(Http, AbortedAndShutDownSavesEndAtOnce) {
-    // Far longer than a loaded machine takes for the frames below: the body
-    // must still be on its way when it is aborted.
-    SlowBodies(600);
-    auto aborted = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
+    // The first request is never answered, so the one sent after it waits
+    // until the abort ends both.
+    auto aborted = engine::WebRequest::Get(SilentUrl());
     aborted->SaveTo(writable + "/aborted.bin");
     aborted->Send();
     auto waiting = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
@@ -555,7 +590,7 @@ TEST_F(Http, AbortedAndShutDownSavesEndAtOnce) {
     ASSERT_TRUE(RunUntil([&] { return waiting->isDone(); }));
     EXPECT_EQ(waiting->error(), "request aborted");
 
-    auto running = engine::WebRequest::Get(Url("update.php", "?func=checkver"));
+    auto running = engine::WebRequest::Get(SilentUrl());
     running->SaveTo(writable + "/running.bin");
     running->Send();
     Frames(2);

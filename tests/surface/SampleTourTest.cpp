@@ -3,12 +3,14 @@
 // with the shipped bundles, database and key.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/BXApplication.h"
 #include "boot/Boot.h"
 #include "devserver/GameServer.h"
 #include "devserver/HttpServer.h"
+#include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "hotfix/BXGameService.h"
 #include "hotfix/CodeLoader.h"
@@ -22,6 +24,8 @@
 #include "support/ScriptTestSupport.h"
 #include "support/TestEngine.h"
 #include "util/DeploymentSettings.h"
+#include "world/GLobalHexGrid.h"
+#include "world/AudioManager.h"
 
 namespace {
 
@@ -89,6 +93,33 @@ TEST_F(SampleTourTest, TheSampleToursTheFrameworkAndLogsEachStep) {
     EXPECT_TRUE(log->Contains("GamePlay hint: Welcome, commander")) << All();
     // Four steps of cost 1, around the protected cell 1,1.
     EXPECT_TRUE(log->Contains("GamePlay road to 3,2: 0,0|1,0|2,0|3,1|3,2 (cost 4)")) << All();
+    // The map camera of the bundles over cell 3,2: the ground under the centre is the cell's centre.
+    engine::Vector3 cell = bx::GLobal::GetWorldPosByMapPos({3, 0, 2});
+    char ground[96];
+    std::snprintf(ground, sizeof ground, "GamePlay map camera over 3,2: ground %.2f,%.2f", cell.x, cell.z);
+    EXPECT_TRUE(log->Contains("GamePlay map zoom class 1")) << All();
+    EXPECT_TRUE(log->Contains(ground)) << All();
+    // The UI tour: the default screen is used whole; the player clicks the
+    // menu button through its input.
+    EXPECT_TRUE(log->Contains("GamePlay screen: Expected, design aspect 1.7787, game area 1334x750 at 0,0, centre 667.0,375.0"))
+        << All();
+    EXPECT_TRUE(log->Contains("GamePlay sound: amb/birds on AS_Ambient (ambient scale 0.5)")) << All();
+    EXPECT_TRUE(log->Contains("GamePlay localized sprite: gp_flag")) << All();
+    EXPECT_TRUE(log->Contains("GamePlay model: press callbacks set")) << All();
+    ASSERT_TRUE(log->Contains("GamePlay button: ready at 120,80")) << All();
+    engine::InputFeed::PressMouseAt({120, 80});
+    Frames(1, 0.01f);
+    engine::InputFeed::ReleaseMouseAt({120, 80});
+    EXPECT_TRUE(Until("GamePlay button: clicked")) << All();
+    EXPECT_TRUE(log->Contains("GamePlay button: pressed at 120,80")) << All();
+    auto* audio = bx::AudioManager::Instace().Get();
+    ASSERT_NE(audio, nullptr);
+    auto& ambient = *audio->m_audioSourceInfoDIc.at(bx::BXAudioType::AS_Ambient).m_source;
+    ASSERT_TRUE(ambient.clip());
+    EXPECT_EQ(ambient.clip()->name(), "birds");
+    EXPECT_TRUE(ambient.isPlaying());
+    EXPECT_FLOAT_EQ(ambient.volume(), 0.8f * 0.5f);
+    EXPECT_EQ(audio->m_audioSourceInfoDIc.at(bx::BXAudioType::AS_Operation).m_source->clip()->name(), "click");
     EXPECT_TRUE(Until("GamePlay server list: received")) << All();
     EXPECT_TRUE(Until("GamePlay hint back in its pool (1 free)")) << All();
     EXPECT_TRUE(Until("GamePlay alert: GamePlay (shipped): 3 replies")) << All();

@@ -210,29 +210,39 @@ void HttpServer::Install() {
                 return;
             }
         }
-        nlohmann::ordered_json answer;
-        if (script == "server_list.php" && func == "serverlist") {
-            answer = {{"code", 0},
-                      {"list", nlohmann::ordered_json::array({{{"sid", 1}, {"name", "dev-1"}, {"host", "127.0.0.1"},
-                                                               {"port", 0}, {"status", 1}}})}};
-        } else if (script == "server_list.php" && func == "servernews") {
-            answer = {{"code", 0}, {"sid", Param(req, "sid")}, {"news", nlohmann::ordered_json::array()}};
-        } else if (script == "account.php" && func == "device") {
-            answer = {{"code", 0}, {"device", Param(req, "device")}};
-        } else if (script == "update.php" && func == "checkver") {
-            // Placeholder: nothing to update.
-            answer = {{"code", 0}, {"update", 0}};
-        } else {
+        std::optional<std::string> answer =
+            ServiceAnswer(script, func, [&req](const char* key) { return Param(req, key); });
+        if (!answer) {
             res.status = 400;
             res.set_content("unknown func", "text/plain");
             return;
         }
-        res.set_content(answer.dump(), "application/json");
+        res.set_content(*answer, "application/json");
     };
 
     _server->Get(".*", [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, nullptr); });
     _server->Post(".*", [serve](const httplib::Request& req, httplib::Response& res,
                                 const httplib::ContentReader& reader) { serve(req, res, &reader); });
+}
+
+std::optional<std::string> ServiceAnswer(const std::string& script, const std::string& func,
+                                         const std::function<std::string(const char*)>& param) {
+    nlohmann::ordered_json answer;
+    if (script == "server_list.php" && func == "serverlist") {
+        answer = {{"code", 0},
+                  {"list", nlohmann::ordered_json::array({{{"sid", 1}, {"name", "dev-1"}, {"host", "127.0.0.1"},
+                                                           {"port", 0}, {"status", 1}}})}};
+    } else if (script == "server_list.php" && func == "servernews") {
+        answer = {{"code", 0}, {"sid", param("sid")}, {"news", nlohmann::ordered_json::array()}};
+    } else if (script == "account.php" && func == "device") {
+        answer = {{"code", 0}, {"device", param("device")}};
+    } else if (script == "update.php" && func == "checkver") {
+        // Placeholder: nothing to update.
+        answer = {{"code", 0}, {"update", 0}};
+    } else {
+        return std::nullopt;
+    }
+    return answer.dump();
 }
 
 }  // namespace devserver

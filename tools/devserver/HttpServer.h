@@ -18,6 +18,7 @@
 // Start/Stop pair; Stop also runs in the destructor. The recording and the
 // answer tables are guarded: tests read them from their own thread.
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -119,5 +120,11 @@ private:
     std::map<std::string, HttpFailure> _failures;
     std::vector<HttpReceived> _received;
 };
+
+// The services' own answer (server list, server news, device, the version
+// placeholder) to a script and function, or nothing for another pair;
+// `param` reads a query parameter of the request.
+std::optional<std::string> ServiceAnswer(const std::string& script, const std::string& func,
+                                         const std::function<std::string(const char*)>& param);
 
 }  // namespace devserver

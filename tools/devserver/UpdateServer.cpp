@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "HttpServer.h"
 #include "engine/JsonValue.h"
 #include "res/HotfixMetaInfo.h"
 
@@ -90,6 +91,21 @@ int UpdateServer::Start(const std::string& releaseFolder, int port) {
     };
     m.server.set_tcp_nodelay(true);  // kept-alive replies go out at once
     m.server.Get(R"(/q47(_test)?/q47_main/update\.php)", check);
+    // The other HTTP services answer as the services' server does, so the
+    // demo's one address serves the game's server list too.
+    m.server.Get(R"(/q47(_test)?/q47_main/(server_list|account)\.php)",
+                 [](const httplib::Request& req, httplib::Response& res) {
+                     auto param = [&req](const char* key) {
+                         return req.has_param(key) ? req.get_param_value(key) : std::string();
+                     };
+                     std::string script = std::string(req.matches[2]) + ".php";
+                     if (auto answer = devserver::ServiceAnswer(script, param("func"), param)) {
+                         res.set_content(*answer, "application/json");
+                     } else {
+                         res.status = 400;
+                         res.set_content("unknown func", "text/plain");
+                     }
+                 });
     m.server.Get(R"(/hotfix/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         auto& m = *_impl;
         std::string path = req.matches[1];

@@ -8,6 +8,8 @@
 // "/q47_test/") answers a P_UpdateData object: type 2 for the test platform
 // "pkg_update", type 1 for "hot_update", type 0 when ver is the release's
 // newver, else type 1 with url_hotfix = HotfixUrl(). Any other func: 400.
+// GET server_list.php and account.php under the same folders answer as
+// devserver::HttpServer does by default.
 // GET /hotfix/<path> serves <release>/files/<path> (confined relative paths
 // only; 404 otherwise).
 //

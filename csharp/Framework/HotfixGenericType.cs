@@ -3,6 +3,7 @@
 // nothing calls it at run time.
 using System;
 using System.Collections.Generic;
+using Assets.AnimPlayer;
 using Engine;
 using Engine.Events;
 using M = Google.Protobuf.IMessage;

@@ -13,7 +13,8 @@
 // right to left. A script component on its own object keeps the session's
 // clock: a routine that counts the session's seconds and a timer it holds by
 // its handle; a per-frame callback registered at entry removes itself on its
-// first run.
+// first run. Meanwhile an army walks a road of four map cells on a path
+// mover, its pace corrected once on the way as the server would.
 using System;
 using System.Collections.Generic;
 using System.Text;
@@ -89,6 +90,7 @@ public class Game {
         // unpacker: after a new installation it unpacks the shipped archive,
         // otherwise it checks the version once more.
         if (!BXApplication.IsFirstEntryGame) TestNewAssetsManager.TestAssetsManager();
+        WalkArmy();
 
         ShowTexts();
 
@@ -326,4 +328,42 @@ public class Game {
         BXApplication.Instance().Updater.Remove(OnFirstUpdate);
         Engine.Debug.Log("GamePlay first update (" + BXApplication.Instance().Updater.Count + " left)");
     }
+
+    // ---- the army on its road ----
+    public static float ArmyWalkSeconds = 1.5f;
+    SmoothMove _army;
+    int _armyFrames;
+
+    void WalkArmy() {
+        // The centres of the map cells 0,0 1,1 2,0 3,1 (odd rows shift half a cell toward -x).
+        const float sqrt3 = 1.7320508f;
+        var road = new List<Engine.Vector3> {
+            new Engine.Vector3(0, 0, 0), new Engine.Vector3(sqrt3 / 2, 0, -1.5f),
+            new Engine.Vector3(2 * sqrt3, 0, 0), new Engine.Vector3(2.5f * sqrt3, 0, -1.5f),
+        };
+        var army = new Engine.GameObject("army");
+        _army = army.AddComponent<SmoothMove>();
+        EffectExtension.SetLayerToChildren(army, 0);
+        _army.Init(road, ArmyWalkSeconds);
+        _army.StartMove();
+        Engine.Debug.Log("GamePlay army sets out from " + Text(_army.transform.position));
+        // The mover's owner steps it once per frame.
+        BXApplication.Instance().Updater.Add(StepArmy);
+    }
+
+    void StepArmy() {
+        _army.GlobalUpdate();
+        ++_armyFrames;
+        // Half way the server asks for the last cell to be reached in a second,
+        // on a whole road of two.
+        if (_armyFrames == 20) _army.VerifyPoint(3, 1, 2);
+        Engine.Vector3 p = _army.transform.position;
+        if (Math.Abs(p.x - 2.5f * 1.7320508f) < 1e-3f && Math.Abs(p.z + 1.5f) < 1e-3f) {
+            _army.StopMove();
+            BXApplication.Instance().Updater.Remove(StepArmy);
+            Engine.Debug.Log("GamePlay army arrived at " + Text(p) + " after " + _armyFrames + " frames");
+        }
+    }
+
+    static string Text(Engine.Vector3 p) { return "(" + p.x.ToString("0.00") + ", " + p.z.ToString("0.00") + ")"; }
 }

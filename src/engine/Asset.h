@@ -81,14 +81,42 @@ class Texture : public Asset {
     FilterMode filterMode = FilterMode::Bilinear;
 };
 
+// The texel formats a texture's graphics copy can take.
+enum class TextureFormat { Alpha8 = 1, ARGB4444 = 2, RGB24 = 3, RGBA32 = 4, ARGB32 = 5, RGB565 = 7, RGBA4444 = 13 };
+
+// A texture whose texels the program reads and writes. The texels are kept
+// here at 8 bits a channel whatever the format; the graphics copy takes
+// them (in its format) at each Apply, which the texture counts. Texel
+// (0, 0) is the lower left, rows run upward.
 class Texture2D : public Texture {
     BX_ASSET_TYPE(Texture2D)
+    Texture2D() = default;
+    // A texture of that size, every texel (0, 0, 0, 0); with `mipChain` it
+    // carries the full chain of smaller levels. A negative size throws.
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true);
+    TextureFormat format = TextureFormat::RGBA32;
+    int mipmapCount = 1;
+
+    // The texel at (x, y); outside the texture throws ArgumentOutOfRangeException.
+    void SetPixel(int x, int y, Color color);
+    Color GetPixel(int x, int y) const;
+    // Hands the texels to the graphics copy (one upload).
+    void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+    int uploadCount() const { return _uploads; }
+    // False once an upload gave the texels up: reading or writing them throws.
+    bool isReadable() const { return _readable; }
+
     std::vector<uint8_t> pixels;  // RGBA, 4 bytes per pixel, row by row
+
+private:
+    size_t TexelOffset(int x, int y) const;
+    int _uploads = 0;
+    bool _readable = true;
 };
 
 // The pixel formats of render textures; Default is the platform's usual
 // colour format (ARGB32 here).
-enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, Default = 7, DefaultHDR = 9 };
+enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, ARGB4444 = 5, Default = 7, DefaultHDR = 9 };
 
 class RenderTexture : public Texture {
     BX_ASSET_TYPE(RenderTexture)

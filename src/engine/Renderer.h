@@ -10,6 +10,7 @@
 
 #include "engine/Asset.h"
 #include "engine/GameObject.h"
+#include "engine/MaterialPropertyBlock.h"
 
 namespace engine {
 
@@ -31,11 +32,24 @@ public:
     int sortingOrder = 0;
     std::string sortingLayerName = "Default";
 
+    // The renderer's own material values (see MaterialPropertyBlock): Get
+    // copies them into `dest`, emptied first; Set keeps a copy of `properties`.
+    void GetPropertyBlock(MaterialPropertyBlock& dest) const { dest = _block; }
+    void SetPropertyBlock(const MaterialPropertyBlock& properties) { _block = properties; }
+    bool HasPropertyBlock() const { return !_block.isEmpty(); }
+
+    // The renderer's baked light: the index of its entry in the scene's
+    // lightmaps (engine/Lightmaps.h; -1 for none) and the scale (x, y) and
+    // offset (z, w) of its part of that entry's maps.
+    int lightmapIndex = -1;
+    Vector4 lightmapScaleOffset{1, 1, 0, 0};
+
 private:
     void MakeInstances();
     std::vector<std::shared_ptr<Material>> _shared;
     std::vector<std::shared_ptr<Material>> _instances;
     bool _instanced = false;
+    MaterialPropertyBlock _block;
 };
 
 class MeshRenderer : public Renderer {};

@@ -265,6 +265,18 @@ TEST_F(GameEntryTest, SampleGamePlayEnters) {
     EXPECT_FALSE(log->Contains("GamePlay session over"));
 }
 
+// The sample's army walks its road of four map cells on a path mover: 20
+// frames at the normal pace, then the server's correction asks for the last
+// cell within a second.
+TEST_F(GameEntryTest, TheSampleArmyWalksItsRoadAndArrivesOnTheCorrectedPace) {
+    g_case = "sample";
+    Boot();
+    EXPECT_TRUE(log->Contains("GamePlay army sets out from (0.00, 0.00)"));
+    Frames(90);
+    EXPECT_TRUE(log->Contains("GamePlay army arrived at (4.33, -1.50) after 80 frames\n"));
+    EXPECT_EQ(log->Count(engine::LogType::Exception, ""), 0u);
+}
+
 // The root domain keeps what it loads, so the reflection loaders share one test.
 TEST_F(GameEntryTest, ReflectionAndNoneLoadersUseTheRootDomain) {
     auto expectText = [](auto&& fn, const char* text) {

@@ -10,6 +10,7 @@
 #include "engine/Strings.h"
 #include "res/BxResData.h"
 #include "res/BxResManifest.h"
+#include "world/AnimPlayer.h"
 
 namespace bxbundle {
 
@@ -27,6 +28,7 @@ const std::map<std::string, std::string>& TypeSuffixes() {
         {"material", "Material"},     {"shader", "Shader"},         {"mesh", "Mesh"},
         {"font", "Font"},             {"animationclip", "AnimationClip"}, {"rendertexture", "RenderTexture"},
         {"scriptableobject", "ScriptableObject"}, {"tex", "Texture2D"}, {"audio", "AudioClip"}, {"mat", "Material"},
+        {"animplayasset", "AnimPlayAsset"},
     };
     return m;
 }
@@ -56,6 +58,17 @@ std::pair<std::string, std::string> NameAndType(const std::string& file) {
     return {stem, type};
 }
 
+// The payload as it is stored: data assets of a format of their own are read
+// and written again, so an authoring mistake fails the build, not the game.
+std::string Stored(const Item& item) {
+    if (item.type != "AnimPlayAsset") return item.payload;
+    try {
+        return bx::Assets::AnimPlayer::AnimPlayAsset::FromJson(item.name, item.payload)->ToJson();
+    } catch (const std::exception& e) {
+        throw std::runtime_error("asset " + item.name + ": " + e.what());
+    }
+}
+
 std::string ShortName(const std::string& name) {
     auto slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
@@ -83,7 +96,7 @@ public:
     void Put(const std::string& bundle, const Item& item, bool scene = false) {
         auto& w = _bundles[bundle];
         if (scene) w.set_scene(true);
-        w.Add(ShortName(item.name), item.type, item.payload);
+        w.Add(ShortName(item.name), item.type, Stored(item));
     }
 
     BuildResult Run() {

@@ -15,7 +15,9 @@
 // - every file below the "loose" folder goes to "o/" + its folder (or "o/resourcesab").
 // The asset type comes from "type" or the file name: ".txt", ".bytes" -> TextAsset;
 // ".<type>.json" (texture2d, sprite, audioclip, material, shader, mesh, font,
-// animationclip, rendertexture, scriptableobject) -> that type.
+// animationclip, rendertexture, scriptableobject, animplayasset) -> that type.
+// An "AnimPlayAsset" file is checked and stored in its canonical form
+// (world/AnimPlayer.h).
 // Output is deterministic: the same folder gives the same bytes.
 #include <string>
 #include <vector>

@@ -47,12 +47,8 @@ public partial class AlertYesNoN {}
 public partial class MapPointDataInMainProj {}
 public partial class MapPointInMainProj {}
 public partial class MapArmyInMainProj {}
-public partial class AnimClip {}
-public partial class AnimEvent {}
 public partial class ScrollCellView {}
 public partial class ObjectTemplatePool {}
-public enum EventType { None = 0 }
-public enum TriggerTime { None = 0 }
 public partial class Pool<T> {}
 public partial class _MapTouchMovePer {
     public partial class MapEvent<T> {}

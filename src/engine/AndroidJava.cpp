@@ -139,6 +139,9 @@ void Start(Machine& m) {
         texts.push_back("-Djava.class.path=" + options.classPath);
         // The host process keeps its own handling of termination signals.
         texts.push_back("-Xrs");
+        // No attach socket: with -Xrs the machine would open one in /tmp at
+        // start, and nothing outside the process has to reach into it.
+        texts.push_back("-XX:+DisableAttachMechanism");
         for (auto& o : options.extraOptions) texts.push_back(o);
         std::vector<JavaVMOption> vmOptions(texts.size() + 1);
         for (size_t i = 0; i < texts.size(); ++i) {

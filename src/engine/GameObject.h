@@ -78,7 +78,7 @@ public:
     // Vectors: scale and rotation, no position.
     Vector3 TransformVector(Vector3 v) const;
     Vector3 InverseTransformVector(Vector3 v) const;
-    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 forward() const { return rotation().forward(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
     // Turns the object so that its forward is `d` (see Quaternion::LookRotation).

@@ -216,9 +216,47 @@ Vector3 Quaternion::eulerAngles() const {
     return {Wrap360(ex), Wrap360(ey), Wrap360(ez)};
 }
 
+namespace {
+// LookRotation for the world's up, the common case: the rotation is a turn
+// about y (yaw) after a tilt about x (pitch), each half angle taken from its
+// cosine and sine without trigonometry, with a chain of two square roots
+// and one division. `l2` and `h2` are the squared length of the forward and
+// of its horizontal part; the caller has checked both away from zero. The
+// sign is the one the matrix conversion in LookRotation picks.
+Quaternion LookRotationWorldUp(Vector3 f, float l2, float h2) {
+    const float l = std::sqrt(l2), h = std::sqrt(h2);
+    // (cos, sin) of half the yaw, scaled: from (1 + cos, sin) facing ahead,
+    // from (sin, 1 - cos) facing back, where the first form loses its digits.
+    float cy, sy;
+    if (f.z >= 0) {
+        cy = h + f.z;
+        sy = f.x;
+    } else {
+        cy = f.x;
+        sy = h - f.z;
+    }
+    // (cos, sin) of half the pitch, scaled: the pitch's cosine is h / l >= 0.
+    const float cx = l + h, sx = -f.y;
+    const float inv = 1.0f / (std::sqrt(cy * cy + sy * sy) * std::sqrt(cx * cx + sx * sx));
+    Quaternion q{cy * sx * inv, sy * cx * inv, -sy * sx * inv, cy * cx * inv};
+    // The matrix's diagonal is (f.z / h, h / l, f.z / l); its tests below are
+    // multiplied through by h * l > 0.
+    const float key = f.z * l + h2 + f.z * h > 0           ? q.w
+                      : f.z * l > h2 && f.z > 0 && l > h ? q.x
+                      : h > f.z                            ? q.y
+                                                           : q.z;
+    return key < 0 ? Quaternion{-q.x, -q.y, -q.z, -q.w} : q;
+}
+}  // namespace
+
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
-    Vector3 f = forward.normalized();
-    if (f.sqrMagnitude() == 0) return identity();
+    const float l2 = forward.sqrMagnitude();
+    if (!(l2 > 1e-10f)) return identity();  // zero (or not a number) forward
+    if (up.x == 0 && up.y == 1 && up.z == 0) {
+        const float h2 = forward.x * forward.x + forward.z * forward.z;
+        if (h2 >= 1e-12f * l2) return LookRotationWorldUp(forward, l2, h2);
+    }
+    Vector3 f = forward / std::sqrt(l2);
     Vector3 r = Vector3::Cross(up, f);
     if (r.sqrMagnitude() < 1e-12f) {
         // Up is parallel to forward (or zero): any up at right angles will do;
@@ -226,7 +264,8 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
         Vector3 helper = std::fabs(f.z) < 0.9f ? Vector3::forward() : Vector3::right();
         r = Vector3::Cross(helper, f);
     }
-    r = r.normalized();
+    // Divided out here: normalized() would give zero below a length of 1e-5.
+    r = r / r.magnitude();
     Vector3 u = Vector3::Cross(f, r);
     // Rotation matrix with columns r, u, f, to a quaternion.
     float m00 = r.x, m01 = u.x, m02 = f.x;

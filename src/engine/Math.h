@@ -261,6 +261,13 @@ struct Quaternion {
         Vector3 t = Vector3::Cross(u, v) * 2.0f;
         return v + t * w + Vector3::Cross(u, t);
     }
+    // This rotation applied to Vector3::forward(): the same operations as
+    // operator* with the zero terms left out, so the same values (a zero
+    // may differ in sign).
+    constexpr Vector3 forward() const {
+        const float tx = y * 2.0f, ty = -x * 2.0f;
+        return {tx * w + z * -ty, ty * w + z * tx, 1.0f + (x * ty - y * tx)};
+    }
     // Approximate: see the comparison rules above.
     constexpr bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 1e-6f; }
     constexpr bool operator!=(Quaternion o) const { return !(*this == o); }

@@ -72,6 +72,30 @@ TEST(Math, LookRotationIsSafeForDegenerateDirections) {
     }
 }
 
+// Looking along a direction gives that forward and a level right for any
+// direction off the vertical, including those a hair away from it.
+TEST(Math, LookRotationFacesTheDirectionWithALevelRight) {
+    const Vector3 directions[] = {
+        {0, 0, 1},  {0, 0, -1}, {1, 0, 0},       {-1, 0, 0},    {3, 0, -4},       {-2, 1, -7},
+        {1, -1, 1}, {0, -2, 1}, {-1e-5f, 1, 0},  {1e-5f, 0, -1}, {2e-6f, 1, 2e-6f}, {0, 1, -3e-5f},
+    };
+    for (Vector3 d : directions) {
+        SCOPED_TRACE(testing::Message() << d.x << "," << d.y << "," << d.z);
+        const Quaternion q = Quaternion::LookRotation(d);
+        EXPECT_NEAR(Quaternion::Dot(q, q), 1, 1e-5f);
+        ExpectNear(q * Vector3::forward(), d.normalized(), 1e-5f);
+        EXPECT_NEAR((q * Vector3::right()).y, 0, 1e-5f);      // no roll
+        EXPECT_GE((q * Vector3::up()).y, -1e-6f);            // up stays on the world's upper side
+        ExpectNear(Quaternion::LookRotation(d * 7.5f) * Vector3::forward(), d.normalized(), 1e-5f);
+        // The forward shorthand is the rotation of the forward axis.
+        EXPECT_TRUE(q.forward() == q * Vector3::forward());
+    }
+    // The same rotation as the general form for an up other than the world's
+    // that points the same way.
+    for (Vector3 d : directions)
+        EXPECT_NEAR(Quaternion::Angle(Quaternion::LookRotation(d), Quaternion::LookRotation(d, {0, 2, 0})), 0, 0.05f);
+}
+
 TEST(Math, AngleAxisRotateTowardsAndProjection) {
     ExpectNear(Quaternion::AngleAxis(90, Vector3::up()) * Vector3::forward(), Vector3::right());
     EXPECT_TRUE(Quaternion::AngleAxis(30, Vector3::zero()) == Quaternion::identity());

@@ -19,6 +19,9 @@ Engine* g_current = nullptr;
 }
 
 namespace detail {
+const float* g_frameDelta = nullptr;
+void ThrowNoEngine() { throw InvalidOperationException("no engine is running"); }
+
 Engine::State& S() { return Engine::Current().state(); }
 
 int NewFacilityId() {
@@ -60,6 +63,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _state(std
         s.prefsPath = (std::filesystem::path(_options.writableFolder) / "PlayerPrefs.json").string();
     }
     g_current = this;
+    detail::g_frameDelta = &s.delta;
     detail::LoadPrefs(s);
 }
 
@@ -71,10 +75,11 @@ Engine::~Engine() {
     s.destroyQueue.clear();
     s.routines.clear();
     g_current = nullptr;
+    detail::g_frameDelta = nullptr;
 }
 
 Engine& Engine::Current() {
-    if (!g_current) throw InvalidOperationException("no engine is running");
+    if (!g_current) detail::ThrowNoEngine();
     return *g_current;
 }
 
@@ -242,7 +247,6 @@ void Engine::Shutdown() {
 // ---- [SECTION] Time -----------------------------------------------------------
 
 namespace Time {
-float deltaTime() { return detail::S().delta; }
 float unscaledDeltaTime() { return detail::S().unscaledDelta; }
 double time() { return detail::S().gameTime; }
 double timeSinceLevelLoad() { return detail::S().gameTime - detail::S().levelLoadTime; }

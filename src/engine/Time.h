@@ -5,9 +5,20 @@
 // delta, real time then advancing by that delta as well.
 #include <cstdint>
 
+namespace engine::detail {
+// The running engine's scaled frame time, which deltaTime reads inline (it
+// is read once per object per frame); null while no engine runs.
+extern const float* g_frameDelta;
+[[noreturn]] void ThrowNoEngine();
+}  // namespace engine::detail
+
 namespace engine::Time {
 
-float deltaTime();            // scaled seconds of this frame
+// Scaled seconds of this frame.
+inline float deltaTime() {
+    if (!detail::g_frameDelta) detail::ThrowNoEngine();
+    return *detail::g_frameDelta;
+}
 float unscaledDeltaTime();    // seconds of this frame
 double time();                // scaled game seconds since start-up
 double timeSinceLevelLoad();  // scaled game seconds since the last scene load

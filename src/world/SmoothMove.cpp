@@ -113,33 +113,43 @@ void SmoothMove::GlobalUpdate() {
         }
         if (Vector3 d = Direction(wayPoint[nowId], wayPoint[nowId + 1]); d != Vector3::zero()) tarForward = d;
     }
-    _transform->set_position(OnStretch(wayPoint, realTimeArr, nowId, timePrecent));
-    Turn(dt);
-}
-
-void SmoothMove::Turn(float dt) {
     auto& t = *_transform;
-    const float k = engine::Mathf::Clamp01(dt * 6);
+    const uint32_t seen = t.localVersion();
+    t.set_position(OnStretch(wayPoint, realTimeArr, nowId, timePrecent));
     // A blend that would move the forward by less than the engine's vector
     // equality changes nothing: the object already faces its target. While
-    // neither the target nor the object's rotation has changed since it was
-    // found so, which is most frames of a mover on a long stretch, only the
-    // frame's factor is checked against the gap that was left.
-    const engine::Quaternion now = t.localRotation();
-    if (_faced && Same(now, _facedRotation) && Same(tarForward, _facedTarget) && k * k * _facedGap < kSameVector &&
-        !t.gameObject()->parent())
+    // the transform has changed only by this step's move and the target is
+    // the one it was found facing, which is most frames of a mover on a long
+    // stretch, only the frame's factor is checked against the gap that was
+    // left. A parent's turns would not show in the transform's version, so
+    // this holds for a mover at the top of the scene only (the usual case).
+    const float k = engine::Mathf::Clamp01(dt * 6);
+    if (_faced && seen == _facedVersion && k * k * _facedGap < kSameVector && Same(tarForward, _facedTarget) &&
+        !t.gameObject()->parent()) {
+        _facedVersion = t.localVersion();
         return;
-    const Vector3 forward = t.forward();
+    }
+    Turn(k);
+}
+
+void SmoothMove::Turn(float k) {
+    auto& t = *_transform;
+    // At the top of the scene the local rotation is the rotation.
+    const bool top = !t.gameObject()->parent();
+    const Vector3 forward = top ? t.localRotation().forward() : t.forward();
     const float gap = (tarForward - forward).sqrMagnitude();
     if (k * k * gap < kSameVector) {
-        _faced = true;
-        _facedRotation = now;
+        _faced = top;
+        _facedVersion = t.localVersion();
         _facedTarget = tarForward;
         _facedGap = gap;
         return;
     }
     _faced = false;
-    SetForward(t, Vector3::Lerp(forward, tarForward, k));
+    const Vector3 blend = Vector3::Lerp(forward, tarForward, k);
+    if (!(blend.sqrMagnitude() > 0)) return;
+    if (top) t.set_localRotation(engine::Quaternion::LookRotation(blend));
+    else t.set_forward(blend);
 }
 
 void SmoothMove::Goto(float time) {

@@ -33,10 +33,16 @@
 
 namespace bx {
 
-class SmoothMove : public engine::Component {
+// Cache-line aligned: what one step reads and writes is the first two lines
+// after the component's own fields, so a thousand movers step from a small
+// working set.
+class alignas(64) SmoothMove : public engine::Component {
 public:
     // What the step reads every frame comes first, side by side.
-    bool start = false;                     // moving
+    bool start = false;  // moving
+private:
+    bool _faced = false;  // the turn found the object facing tarForward (see Turn)
+public:
     int32_t nowId = 0;                      // first sample of the current stretch
     int32_t VerifyPointId = 0;              // sample the server asked for last
     float moveTime = 0;                     // seconds moved so far
@@ -44,9 +50,21 @@ public:
     float timePrecent = 0;                  // fraction that should be covered
     float timeScale = 1;                    // pace multiplier
     engine::Vector3 tarForward;             // the direction turned toward
+private:
+    engine::Transform* _transform = nullptr;  // the own object's, taken when created
+    // Once the object faces tarForward: its transform's version after that
+    // step and the target it faced. While no one else has changed the
+    // transform and the target stays, the turn is done as long as the
+    // frame's blend would not close the gap left by a visible amount.
+    uint32_t _facedVersion = 0;
+    float _facedGap = 0;  // squared distance of the forward from that target
+public:
     std::vector<engine::Vector3> wayPoint;  // the sampled curve
     std::vector<float> realTimeArr;         // fraction of the total length
-    std::vector<float> lengthArr;           // arc length from sample 0
+private:
+    engine::Vector3 _facedTarget;
+public:
+    std::vector<float> lengthArr;  // arc length from sample 0
 
     // Prepares a path and leaves the mover stopped; the object is not moved.
     // Throws ArgumentException for an empty path and ArgumentOutOfRangeException
@@ -77,16 +95,9 @@ private:
     float Fraction(float elapsed) const;
     // The point of stretch nowId at fraction `fraction` of the path.
     engine::Vector3 PointOnStretch(float fraction) const;
-    void Turn(float dt);
+    // Blends the forward toward tarForward by `k`, or finds it facing it.
+    void Turn(float k);
 
-    engine::Transform* _transform = nullptr;  // the own object's, taken when created
-    // The rotation the turn left the object at once it faced tarForward, and
-    // that target: while both still hold, the turn is done as long as the
-    // frame's blend would not close the gap left by a visible amount.
-    engine::Quaternion _facedRotation;
-    engine::Vector3 _facedTarget;
-    float _facedGap = 0;  // squared distance of the forward from that target
-    bool _faced = false;
     int32_t _smooth = 11;
 };
 

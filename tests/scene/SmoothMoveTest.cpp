@@ -179,6 +179,47 @@ TEST_F(SmoothMoveTest, TheObjectTurnsTowardWhereItGoes) {
     EXPECT_GT(obj->transform().forward().z, 0.99f);
 }
 
+// Once a mover faces its way it skips the turn's work; whatever turns it or
+// its target afterwards must start the turn again in the next frame.
+TEST_F(SmoothMoveTest, AMoverFacingItsWayTurnsAgainWhenItsFacingOrTargetIsChanged) {
+    struct Case {
+        const char* name;
+        bool underParent;
+        void (*disturb)(engine::Transform& object, SmoothMove& mover);
+        // the world forward that the disturbance leaves before the next frame
+        Vector3 left;
+    };
+    const Case cases[] = {
+        {"the object is turned", false,
+         [](engine::Transform& t, SmoothMove&) { t.set_rotation(engine::Quaternion::identity()); }, {0, 0, 1}},
+        {"the target is changed", false, [](engine::Transform&, SmoothMove& m) { m.tarForward = {0, 0, 1}; }, {1, 0, 0}},
+        {"the parent is turned", true,
+         [](engine::Transform& t, SmoothMove&) { t.parent()->set_rotation(engine::Quaternion::Euler(0, -90, 0)); },
+         {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* object = engine::GameObject::Create("walker");
+        if (c.underParent) object->transform().SetParent(&engine::GameObject::Create("troop")->transform());
+        auto* walker = object->AddComponent<SmoothMove>();
+        walker->Init({{0, 0, 0}, {10, 0, 0}}, 10);
+        walker->StartMove();
+        for (int i = 0; i < 400; ++i) {
+            eng->Step(kDt);
+            walker->GlobalUpdate();
+        }
+        auto& t = object->transform();
+        ASSERT_GT(t.forward().x, 0.9999f);  // facing its way
+        c.disturb(t, *walker);
+        ExpectNear(t.forward(), c.left, 1e-3f);
+        eng->Step(kDt);
+        walker->GlobalUpdate();
+        // One frame's blend (factor 0.1) from what was left toward the target.
+        const Vector3 expected = Vector3::Lerp(c.left, walker->tarForward, kDt * 6).normalized();
+        ExpectNear(t.forward(), expected, 1e-3f);
+    }
+}
+
 TEST_F(SmoothMoveTest, VerifyPointAheadSetsThePaceToArriveOnTimeThenReturnsToOne) {
     mover->Init(straight, 10);
     mover->StartMove();

@@ -33,10 +33,11 @@
 
 namespace bx {
 
-// Cache-line aligned: what one step reads and writes is the first two lines
-// after the component's own fields, so a thousand movers step from a small
-// working set.
-class alignas(64) SmoothMove : public engine::Component {
+// What one step reads and writes is the two cache lines after the
+// component's own fields. Aligned so that they form one 128-byte pair, which
+// the hardware's prefetchers tend to fetch together: a thousand movers step
+// from a small working set.
+class alignas(128) SmoothMove : public engine::Component {
 public:
     // What the step reads every frame comes first, side by side.
     bool start = false;  // moving

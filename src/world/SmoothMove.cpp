@@ -85,7 +85,7 @@ inline float FractionOf(float elapsed, float total) { return total > 0 ? elapsed
 
 // The point of stretch `id` at path fraction `fraction`; a stretch of length
 // zero gives its end.
-inline Vector3 OnStretch(const std::vector<Vector3>& samples, const std::vector<float>& fractions, int32_t id, float fraction) {
+inline Vector3 OnStretch(const Vector3* samples, const float* fractions, int32_t id, float fraction) {
     const float from = fractions[id], span = fractions[id + 1] - from;
     const float f = span > 0 ? engine::Mathf::Clamp01((fraction - from) / span) : 1.0f;
     const Vector3 a = samples[id];
@@ -95,27 +95,34 @@ inline Vector3 OnStretch(const std::vector<Vector3>& samples, const std::vector<
 
 float SmoothMove::Fraction(float elapsed) const { return FractionOf(elapsed, totalMoveTime); }
 
-Vector3 SmoothMove::PointOnStretch(float fraction) const { return OnStretch(wayPoint, realTimeArr, nowId, fraction); }
+Vector3 SmoothMove::PointOnStretch(float fraction) const {
+    return OnStretch(wayPoint.data(), realTimeArr.data(), nowId, fraction);
+}
 
 void SmoothMove::Awake() { _transform = &transform(); }
 
 void SmoothMove::GlobalUpdate() {
     const int32_t m = static_cast<int32_t>(wayPoint.size());
-    if (!start || nowId >= m - 1 || !_transform) return;
+    int32_t id = nowId;
+    if (!start || id >= m - 1 || !_transform) return;
     const float dt = engine::Time::deltaTime();
     moveTime += dt * timeScale;
-    timePrecent = FractionOf(moveTime, totalMoveTime);
-    if (timePrecent >= realTimeArr[nowId + 1]) {
-        while (nowId < m - 2) {
-            if (nowId == VerifyPointId) timeScale = 1;
-            if (timePrecent < realTimeArr[nowId + 1]) break;
-            ++nowId;
+    const float fraction = FractionOf(moveTime, totalMoveTime);
+    timePrecent = fraction;
+    const float* fractions = realTimeArr.data();
+    const Vector3* samples = wayPoint.data();
+    if (fraction >= fractions[id + 1]) {
+        while (id < m - 2) {
+            if (id == VerifyPointId) timeScale = 1;
+            if (fraction < fractions[id + 1]) break;
+            ++id;
         }
-        if (Vector3 d = Direction(wayPoint[nowId], wayPoint[nowId + 1]); d != Vector3::zero()) tarForward = d;
+        nowId = id;
+        if (Vector3 d = Direction(samples[id], samples[id + 1]); d != Vector3::zero()) tarForward = d;
     }
     auto& t = *_transform;
     const uint32_t seen = t.localVersion();
-    t.set_position(OnStretch(wayPoint, realTimeArr, nowId, timePrecent));
+    t.set_position(OnStretch(samples, fractions, id, fraction));
     // A blend that would move the forward by less than the engine's vector
     // equality changes nothing: the object already faces its target. While
     // the transform has changed only by this step's move and the target is

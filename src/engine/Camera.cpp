@@ -181,7 +181,10 @@ void Camera::DoRender(const Shader* replacement, const std::string& tag) {
     _lastReplacement = replacement;
     _lastReplacementTag = tag;
     ++_renderCount;
-    auto components = gameObject()->components();
+    // The handlers are called on a copy of the component list, which they may change.
+    ReusedList<std::shared_ptr<Component>>::Walk walk(_renderComponents);
+    auto& components = walk.items();
+    components.assign(gameObject()->components().begin(), gameObject()->components().end());
     auto each = [&](auto&& call) {
         for (auto& c : components)
             if (auto* h = dynamic_cast<ICameraRenderHandler*>(c.get()); h && c->isActiveAndEnabled())
@@ -201,10 +204,18 @@ void Camera::RenderWithShader(const Shader* shader, const std::string& replaceme
 
 namespace detail {
 void RenderCameras() {
-    auto cameras = Camera::allCameras();
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
-    for (auto& c : refs)
+    auto& list = Cameras();
+    ReusedList<Ref<Camera>>::Walk walk(list.order);
+    auto& order = walk.items();
+    // Lowest depth first, equal depths in enabling order: sorted by insertion,
+    // which allocates nothing once the list has grown to the cameras' number.
+    for (Camera* c : list.enabled) {
+        if (!c->isActiveAndEnabled()) continue;
+        auto at = std::upper_bound(order.begin(), order.end(), c->depth,
+                                   [](float depth, const Ref<Camera>& r) { return depth < r.Get()->depth; });
+        order.insert(at, Ref<Camera>(c));
+    }
+    for (auto& c : order)
         if (c && c->isActiveAndEnabled()) c->Render();
 }
 }  // namespace detail

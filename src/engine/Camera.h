@@ -22,6 +22,7 @@
 #include "engine/Asset.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/ReusedList.h"
 
 namespace engine {
 
@@ -123,6 +124,7 @@ private:
     const Shader* _lastReplacement = nullptr;
     std::string _lastReplacementTag;
     std::shared_ptr<RenderTexture> _image;
+    ReusedList<std::shared_ptr<Component>> _renderComponents;  // see DoRender
 };
 
 }  // namespace engine

@@ -388,8 +388,15 @@ void RaycastGraphics(Vector2 position, std::vector<RaycastResult>& out, const ui
 
 void UpdateCanvases() {
     ValidateHitList();
-    auto graphics = Ui().graphics;
-    for (auto* g : graphics) g->RebuildIfNeeded();
+    {
+        // A rebuild runs the graphics' own code and their mesh modifiers,
+        // which may change the list or force this step again: the step walks
+        // a copy.
+        ReusedList<ui::Graphic*>::Walk walk(Ui().rebuildList);
+        auto& list = walk.items();
+        list.assign(Ui().graphics.begin(), Ui().graphics.end());
+        for (auto* g : list) g->RebuildIfNeeded();
+    }
     ui::Canvas::willRenderCanvases().Invoke();
 }
 

@@ -164,8 +164,9 @@ void EventSystem::Start() {
 }
 
 BaseInputModule* EventSystem::currentInputModule() const {
-    for (auto* m : gameObject()->GetComponents<BaseInputModule>())
-        if (m->isActiveAndEnabled()) return m;
+    // Read every frame: the components are walked in place, nothing is collected.
+    for (auto& c : gameObject()->components())
+        if (auto* m = dynamic_cast<BaseInputModule*>(c.get()); m && !c->IsDestroyed() && m->isActiveAndEnabled()) return m;
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/EventSystem.h"
+#include "engine/ReusedList.h"
 #include "engine/UI.h"
 
 namespace engine::detail {
@@ -18,6 +19,7 @@ namespace engine::detail {
 struct UiState {
     std::vector<ui::Canvas*> canvases;   // enabled, in enabling order
     std::vector<ui::Graphic*> graphics;  // enabled, in enabling order
+    ReusedList<ui::Graphic*> rebuildList;  // the rebuild step's copy of `graphics`
     std::shared_ptr<Material> defaultMaterial;
 
     struct Entry {

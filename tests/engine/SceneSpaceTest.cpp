@@ -159,6 +159,44 @@ TEST_F(SceneSpaceTest, TheRenderStepRendersEnabledCamerasByDepthWithTheirHooks) 
     EXPECT_EQ(calls.size(), 3u);
 }
 
+// A render hook that renders its camera again from inside its image step,
+// as an effect drawing the picture a second time does.
+class RenderAgain : public Component, public ICameraRenderHandler {
+public:
+    std::vector<std::string>* calls = nullptr;
+    int again = 1;
+    void OnPreRender() override { calls->push_back("pre"); }
+    void OnRenderImage(RenderTexture*, RenderTexture*) override {
+        calls->push_back("image");
+        if (again-- > 0) GetComponent<Camera>()->RenderWithShader(nullptr, "Outline");
+    }
+    void OnPostRender() override { calls->push_back("post"); }
+};
+
+TEST_F(SceneSpaceTest, EqualDepthsRenderInEnablingOrderAndAHookMayRenderItsCameraAgain) {
+    std::vector<std::string> calls;
+    auto* first = MakeCamera("first", {}, {});
+    auto* second = MakeCamera("second", {}, {});
+    auto* again = MakeCamera("again", {}, {});
+    for (auto* c : {first, second, again}) c->depth = 2;
+    again->depth = 1;
+    again->gameObject()->AddComponent<RenderAgain>()->calls = &calls;
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pre", "image", "pre", "image", "post", "post"}));
+    EXPECT_EQ(again->renderCount(), 2);
+    EXPECT_EQ(first->renderCount(), 1);
+    EXPECT_EQ(second->renderCount(), 1);
+    // Cameras of one depth render in the order they were enabled.
+    calls.clear();
+    second->gameObject()->AddComponent<RenderProbe>()->calls = &calls;
+    first->gameObject()->AddComponent<RenderProbe>()->calls = &calls;
+    again->set_enabled(false);
+    Frames(1);
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[0], "first pre");
+    EXPECT_EQ(calls[3], "second pre");
+}
+
 // ---- physics ----
 
 TEST_F(SceneSpaceTest, RaysHitTheNearestColliderOnTheAskedLayers) {

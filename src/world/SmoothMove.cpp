@@ -141,22 +141,17 @@ void SmoothMove::GlobalUpdate() {
 
 void SmoothMove::Turn(float k) {
     auto& t = *_transform;
-    // At the top of the scene the local rotation is the rotation.
-    const bool top = !t.gameObject()->parent();
-    const Vector3 forward = top ? t.localRotation().forward() : t.forward();
+    const Vector3 forward = t.forward();
     const float gap = (tarForward - forward).sqrMagnitude();
     if (k * k * gap < kSameVector) {
-        _faced = top;
+        _faced = true;
         _facedVersion = t.localVersion();
         _facedTarget = tarForward;
         _facedGap = gap;
         return;
     }
     _faced = false;
-    const Vector3 blend = Vector3::Lerp(forward, tarForward, k);
-    if (!(blend.sqrMagnitude() > 0)) return;
-    if (top) t.set_localRotation(engine::Quaternion::LookRotation(blend));
-    else t.set_forward(blend);
+    SetForward(t, Vector3::Lerp(forward, tarForward, k));
 }
 
 void SmoothMove::Goto(float time) {
